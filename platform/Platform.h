@@ -1,0 +1,68 @@
+// Operating-system services the plugin uses, behind one interface with one implementation per
+// system (Windows, POSIX). Nothing here knows about GL objects, effects or fonts.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// ---- environment ---------------------------------------------------------------------------
+// The value of an environment variable, or nothing when it is not set (an empty value is set).
+std::optional<std::string> environment(const char* name);
+
+// ---- folders -------------------------------------------------------------------------------
+// The current user's documents folder as UTF-8, or empty when it cannot be found.
+// (Windows: SHGetFolderPathW looked up in "shell32.dll"; elsewhere the XDG documents folder or
+// $HOME/Documents.)
+std::string documentsFolder();
+
+// The system's font folders, as narrow paths in the system code page, in scan order.
+std::vector<std::string> fontFolders();
+
+// The separator the system's paths use between folder and name.
+char pathSeparator();
+
+struct DirectoryEntry {
+    std::string name;    // narrow, system code page
+    bool isDirectory = false;
+};
+// Lists one folder (narrow path). Returns false when it cannot be opened. "." and ".." are left out.
+bool listDirectory(const std::string& narrowPath, std::vector<DirectoryEntry>& out);
+
+// ---- files ---------------------------------------------------------------------------------
+// UTF-8 to UTF-16: strict UTF-8 first; when the bytes are not valid UTF-8, the system ANSI code
+// page (Windows) or Latin-1 (elsewhere). Empty when neither conversion gives anything.
+std::u16string utf8ToUtf16(std::string_view utf8);
+std::string utf16ToUtf8(std::u16string_view utf16);
+
+// Opens a file named by a UTF-8 path (wide-character functions on Windows). Null on failure.
+std::FILE* openFile(const std::string& utf8Path, const char* mode);
+// Opens a file named by a narrow path in the system code page. Null on failure.
+std::FILE* openNarrowFile(const std::string& narrowPath, const char* mode);
+
+struct FileStatus {
+    int64_t modifiedSeconds = 0;
+    int64_t sizeBytes = 0;
+};
+// Status of a file named by a UTF-8 path; nothing when it cannot be stat-ed.
+std::optional<FileStatus> fileStatus(const std::string& utf8Path);
+
+// ---- time and threads ----------------------------------------------------------------------
+// Monotonic clock in nanoseconds.
+int64_t monotonicNanoseconds();
+// Local calendar time of a moment; false when the conversion fails.
+bool localTime(std::time_t when, std::tm& out);
+// Lowers the calling thread's scheduling priority below normal (best effort).
+void lowerCurrentThreadPriority();
+
+// ---- OpenGL --------------------------------------------------------------------------------
+// An opaque handle of the GL context current on the calling thread, or null.
+void* currentGLContext();
+
+}  // namespace platform
