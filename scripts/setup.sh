@@ -11,6 +11,8 @@ while read -r pkg; do
     missing+=("$pkg")
   fi
 done < deps/apt-packages.txt
+# Debian's nodejs comes without npm; other Node.js builds bring their own.
+command -v npm >/dev/null 2>&1 || missing+=(npm)
 
 if ((${#missing[@]})); then
   echo "setup: installing ${missing[*]}"
