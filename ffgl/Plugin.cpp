@@ -1,0 +1,43 @@
+#include "ffgl/Plugin.h"
+
+FFResult CFFGLPlugin::SetFloatParameter(uint32_t index, float hostValue) {
+    ffglqs::Param* p = GetParam(index);
+    if (!p || p->isTextual()) return ffgl::kFailure;
+    p->setHostValue(hostValue);
+    return ffgl::kSuccess;
+}
+
+float CFFGLPlugin::GetFloatParameter(uint32_t index) const {
+    ffglqs::Param* p = GetParam(index);
+    return p && !p->isTextual() ? p->hostValue() : 0.0f;
+}
+
+FFResult CFFGLPlugin::SetTextParameter(uint32_t index, const char* text) {
+    ffglqs::Param* p = GetParam(index);
+    if (!p || !p->isTextual()) return ffgl::kFailure;
+    p->setText(text ? text : "");
+    return ffgl::kSuccess;
+}
+
+const char* CFFGLPlugin::GetTextParameter(uint32_t index) const {
+    ffglqs::Param* p = GetParam(index);
+    return p && p->isTextual() ? p->text().c_str() : nullptr;
+}
+
+const char* CFFGLPlugin::GetParameterDisplay(uint32_t index) {
+    ffglqs::Param* p = GetParam(index);
+    if (!p) return nullptr;
+    displayBuffer_ = p->displayText();
+    return displayBuffer_.c_str();
+}
+
+FFResult CFFGLPlugin::SetHostInfo(const char* name, const char* version) {
+    hostName_ = name ? name : "";
+    hostVersion_ = version ? version : "";
+    return ffgl::kSuccess;
+}
+
+FFResult CFFGLPlugin::SetSampleRate(uint32_t rate) {
+    sampleRate_ = rate;
+    return ffgl::kSuccess;
+}

@@ -1,0 +1,130 @@
+#include "ffgl/QuickPlugin.h"
+
+#include "ffgl_shaders.h"
+#include "platform/Platform.h"
+
+#include <cmath>
+
+namespace ffglqs {
+
+Plugin::Plugin() { time_.instanceStartNs = platform::monotonicNanoseconds(); }
+
+std::string_view Plugin::VertexShaderText() { return ffgl_shaders::quad_vert_glsl(); }
+
+std::string Plugin::BuildFragmentText(std::string_view body) const {
+    std::string text(ffgl_shaders::preamble_glsl());
+    for (const auto& p : GetParams()) text += p->uniformDeclaration();
+    text += body;
+    return text;
+}
+
+FFResult Plugin::InitGL(const FFGLViewportStruct* viewport) {
+    if (!viewport) return ffgl::kFailure;
+    if (glReady_) DeInitGL();
+    viewport_ = *viewport;
+    bool ok = mainProgram_.compile(VertexShaderText(), BuildFragmentText(fragmentText_), "main program") &&
+              quad_.create() && Init() == ffgl::kSuccess;
+    if (!ok) {
+        Clean();
+        mainProgram_.release();
+        quad_.release();
+        return ffgl::kFailure;
+    }
+    glReady_ = true;
+    return ffgl::kSuccess;
+}
+
+FFResult Plugin::DeInitGL() {
+    mainProgram_.release();
+    quad_.release();
+    Clean();
+    glReady_ = false;
+    return ffgl::kSuccess;
+}
+
+FFResult Plugin::Resize(const FFGLViewportStruct* viewport) {
+    if (!viewport) return ffgl::kFailure;
+    viewport_ = *viewport;
+    return ffgl::kSuccess;
+}
+
+FFResult Plugin::SetTime(double seconds) {
+    time_.hostTime = seconds;
+    return ffgl::kSuccess;
+}
+
+FFResult Plugin::SetBeatInfo(float bpm, float barPhase) {
+    time_.bpm = bpm;
+    time_.barPhase = barPhase;
+    return ffgl::kSuccess;
+}
+
+void Plugin::Update() {
+    if (auto update = ffgl::registeredPlugin().timeUpdate) {
+        update(time_);
+        return;
+    }
+    // No time base registered: count seconds since the instance was made.
+    ++time_.frame;
+    float t = static_cast<float>(platform::monotonicNanoseconds() - time_.instanceStartNs) / 1e9f;
+    time_.deltaTime = t - time_.previousTime;
+    time_.time = time_.previousTime = t;
+}
+
+void Plugin::SendParams(ffgl::GlProgram& program) const {
+    program.set("time", time_.time);
+    program.set("deltaTime", time_.deltaTime);
+    program.set("frame", static_cast<int>(time_.frame));
+    program.set("resolution", static_cast<float>(viewport_.width), static_cast<float>(viewport_.height));
+    program.set("bpm", time_.bpm);
+    program.set("phase", time_.barPhase);
+    for (const auto& p : GetParams()) {
+        if (p->isTextual() || p->type() == ffgl::kTypeBuffer) continue;
+        program.set(p->name().c_str(), p->value());
+    }
+}
+
+FFResult Plugin::ProcessOpenGL(ProcessOpenGLStruct* frame) {
+    if (!glReady_ || !frame) return ffgl::kFailure;
+    Update();
+    glUseProgram(mainProgram_.id());
+    SendParams(mainProgram_);
+    FFResult result = Render(frame);
+    ResetTriggers();
+    return result;
+}
+
+void Plugin::ResetTriggers() {
+    for (const auto& p : GetParams())
+        if (p->type() == ffgl::kTypeEvent) p->setValue(0.0f);
+}
+
+float Plugin::ParamValue(const std::string& name, float fallback) const {
+    const Param* p = GetParam(name);
+    return p && !p->isTextual() ? p->value() : fallback;
+}
+
+int Plugin::OptionIndex(const std::string& name, int fallback) const {
+    const Param* p = GetParam(name);
+    if (!p || p->isTextual()) return fallback;
+    if (auto* option = dynamic_cast<const ParamOption*>(p)) return option->index();
+    return static_cast<int>(std::lround(p->value()));
+}
+
+Param* Plugin::AddRange(const std::string& name, float defaultValue, float minimum, float maximum) {
+    return AddParam(std::make_shared<ParamRange>(name, defaultValue, minimum, maximum));
+}
+Param* Plugin::AddOption(const std::string& name, std::vector<std::string> labels, int defaultIndex) {
+    return AddParam(std::make_shared<ParamOption>(name, std::move(labels), defaultIndex));
+}
+Param* Plugin::AddBool(const std::string& name, bool defaultValue) {
+    return AddParam(std::make_shared<ParamBool>(name, defaultValue));
+}
+Param* Plugin::AddText(const std::string& name, std::string defaultText) {
+    return AddParam(std::make_shared<ParamText>(name, std::move(defaultText)));
+}
+Param* Plugin::AddFile(const std::string& name, std::vector<std::string> extensions) {
+    return AddParam(std::make_shared<ParamFile>(name, std::move(extensions)));
+}
+
+}  // namespace ffglqs
