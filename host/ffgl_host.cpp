@@ -1,0 +1,769 @@
+// ffgl-host: a command-line FreeFrame GL 2.x host. Loads any effect module, lists its parameters,
+// or renders frames from pictures, a folder of pictures or a video into PNG files or a video, on a
+// headless OpenGL 4.1 core context. It knows the module only through plugMain.
+#include "ffgl/FFGLTypes.h"
+#include "host/HeadlessContext.h"
+
+#include <GL/glew.h>
+#include <dirent.h>
+#include <dlfcn.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_FAILURE_USERMSG
+#include <stb/stb_image.h>
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+struct Failure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// ---- options -------------------------------------------------------------------------------
+
+struct Options {
+    std::string module;
+    bool list = false;
+    std::string input;
+    int width = 0, height = 0;
+    int frames = 1;
+    double fps = 60.0;
+    bool haveBpm = false;
+    float bpm = 120.0f;
+    std::vector<std::pair<std::string, std::string>> sets;
+    std::string out;
+    bool timing = false;
+};
+
+const char* kUsage =
+    "usage: ffgl-host MODULE [--list] [--input PATH] [--size WxH] [--frames N] [--fps F] [--bpm B]\n"
+    "                 [--set Name=Value]... [--out FOLDER|FILE.mp4] [--timing]\n";
+
+Options parseOptions(int argc, char** argv) {
+    Options o;
+    auto need = [&](int& i) -> std::string {
+        if (i + 1 >= argc) throw Failure(std::string("missing value after ") + argv[i]);
+        return argv[++i];
+    };
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--list") o.list = true;
+        else if (a == "--input") o.input = need(i);
+        else if (a == "--size") {
+            std::string v = need(i);
+            if (std::sscanf(v.c_str(), "%dx%d", &o.width, &o.height) != 2 || o.width <= 0 || o.height <= 0 ||
+                o.width > 16384 || o.height > 16384)
+                throw Failure("bad --size '" + v + "' (expected WxH, 1..16384)");
+        } else if (a == "--frames") {
+            o.frames = std::atoi(need(i).c_str());
+            if (o.frames < 1) throw Failure("--frames must be at least 1");
+        } else if (a == "--fps") {
+            o.fps = std::atof(need(i).c_str());
+            if (!(o.fps > 0.0 && o.fps <= 1000.0)) throw Failure("--fps must be in (0, 1000]");
+        } else if (a == "--bpm") {
+            o.bpm = static_cast<float>(std::atof(need(i).c_str()));
+            o.haveBpm = true;
+            if (!(o.bpm > 0.0f && o.bpm < 1000.0f)) throw Failure("--bpm must be in (0, 1000)");
+        } else if (a == "--set") {
+            std::string v = need(i);
+            size_t eq = v.find('=');
+            if (eq == std::string::npos || eq == 0) throw Failure("bad --set '" + v + "' (expected Name=Value)");
+            o.sets.emplace_back(v.substr(0, eq), v.substr(eq + 1));
+        } else if (a == "--out") o.out = need(i);
+        else if (a == "--timing") o.timing = true;
+        else if (a == "--help" || a == "-h") {
+            std::fputs(kUsage, stdout);
+            std::exit(0);
+        } else if (!a.empty() && a[0] == '-') throw Failure("unknown option " + a);
+        else if (o.module.empty()) o.module = a;
+        else throw Failure("unexpected argument " + a);
+    }
+    if (o.module.empty()) throw Failure("no module given");
+    if (!o.list && o.input.empty()) throw Failure("no --input given (a picture, a folder of pictures or a video)");
+    return o;
+}
+
+// ---- processes without a shell ---------------------------------------------------------------
+
+bool commandExists(const char* name) {
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= dirs.size()) {
+        size_t end = dirs.find(':', start);
+        if (end == std::string::npos) end = dirs.size();
+        std::string candidate = dirs.substr(start, end - start) + "/" + name;
+        if (access(candidate.c_str(), X_OK) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// Runs a program with arguments (no shell); one end of a pipe becomes its stdin or stdout.
+struct Child {
+    pid_t pid = -1;
+    FILE* stream = nullptr;
+};
+
+Child spawnPiped(const std::vector<std::string>& args, bool readFromChild) {
+    int fds[2];
+    if (pipe(fds) != 0) throw Failure("pipe failed");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (readFromChild) {
+        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    } else {
+        posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
+    }
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addclose(&actions, fds[1]);
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    Child child;
+    int rc = posix_spawnp(&child.pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        close(fds[0]);
+        close(fds[1]);
+        throw Failure("cannot start " + args[0]);
+    }
+    if (readFromChild) {
+        close(fds[1]);
+        child.stream = fdopen(fds[0], "rb");
+    } else {
+        close(fds[0]);
+        child.stream = fdopen(fds[1], "wb");
+    }
+    return child;
+}
+
+int finish(Child& child) {
+    if (child.stream) std::fclose(child.stream);
+    child.stream = nullptr;
+    int status = 0;
+    if (child.pid > 0) waitpid(child.pid, &status, 0);
+    child.pid = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string captureOutput(const std::vector<std::string>& args) {
+    Child child = spawnPiped(args, true);
+    std::string text;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, child.stream)) > 0) text.append(buffer, n);
+    if (finish(child) != 0) throw Failure(args[0] + " failed");
+    return text;
+}
+
+// ---- input frames ----------------------------------------------------------------------------
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgba;  // top row first
+};
+
+bool endsWith(std::string s, const std::string& suffix) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+bool isPictureName(const std::string& name) {
+    for (const char* ext : {".png", ".jpg", ".jpeg", ".bmp", ".tga", ".gif"})
+        if (endsWith(name, ext)) return true;
+    return false;
+}
+
+Picture loadPicture(const std::string& path) {
+    Picture p;
+    int channels = 0;
+    unsigned char* data = stbi_load(path.c_str(), &p.width, &p.height, &channels, 4);
+    if (!data) throw Failure("cannot read picture " + path + ": " + stbi_failure_reason());
+    if (p.width <= 0 || p.height <= 0) {
+        stbi_image_free(data);
+        throw Failure("picture " + path + " has no pixels");
+    }
+    p.rgba.assign(data, data + static_cast<size_t>(p.width) * p.height * 4);
+    stbi_image_free(data);
+    return p;
+}
+
+class FrameSource {
+public:
+    explicit FrameSource(const std::string& path) {
+        struct stat st {};
+        if (stat(path.c_str(), &st) != 0) throw Failure("input " + path + " does not exist");
+        if (S_ISDIR(st.st_mode)) {
+            DIR* dir = opendir(path.c_str());
+            if (!dir) throw Failure("cannot open folder " + path);
+            while (dirent* e = readdir(dir))
+                if (isPictureName(e->d_name)) files_.push_back(path + "/" + e->d_name);
+            closedir(dir);
+            std::sort(files_.begin(), files_.end());
+            if (files_.empty()) throw Failure("folder " + path + " holds no pictures");
+        } else if (isPictureName(path)) {
+            still_ = loadPicture(path);
+        } else {
+            openVideo(path);
+        }
+    }
+    ~FrameSource() {
+        if (video_.pid > 0) {
+            kill(video_.pid, SIGTERM);
+            finish(video_);
+        }
+    }
+
+    // The next frame; stills repeat, folders cycle, a finished video repeats its last frame.
+    const Picture& next() {
+        if (!files_.empty()) {
+            current_ = loadPicture(files_[index_++ % files_.size()]);
+            return current_;
+        }
+        if (video_.pid > 0) {
+            Picture frame;
+            frame.width = videoWidth_;
+            frame.height = videoHeight_;
+            frame.rgba.resize(static_cast<size_t>(videoWidth_) * videoHeight_ * 4);
+            if (std::fread(frame.rgba.data(), 1, frame.rgba.size(), video_.stream) == frame.rgba.size()) {
+                current_ = std::move(frame);
+            } else if (current_.rgba.empty()) {
+                throw Failure("the video gave no frame");
+            }
+            return current_;
+        }
+        return still_;
+    }
+
+private:
+    void openVideo(const std::string& path) {
+        if (!commandExists("ffmpeg") || !commandExists("ffprobe"))
+            throw Failure("input " + path + " is not a picture, and reading videos needs ffmpeg and ffprobe");
+        std::string size = captureOutput({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
+                                          "stream=width,height", "-of", "csv=p=0:s=x", "--", path});
+        if (std::sscanf(size.c_str(), "%dx%d", &videoWidth_, &videoHeight_) != 2 || videoWidth_ <= 0 ||
+            videoHeight_ <= 0)
+            throw Failure("cannot read the size of video " + path);
+        video_ = spawnPiped({"ffmpeg", "-v", "error", "-i", path, "-f", "rawvideo", "-pix_fmt", "rgba", "-"}, true);
+    }
+
+    std::vector<std::string> files_;
+    size_t index_ = 0;
+    Picture still_, current_;
+    Child video_;
+    int videoWidth_ = 0, videoHeight_ = 0;
+};
+
+// ---- the module ------------------------------------------------------------------------------
+
+void FFGL_CALL printLog(const char* text) { std::fprintf(stderr, "[module] %s\n", text ? text : "(null)"); }
+
+FFMixed uintArg(uint32_t v) {
+    FFMixed m;
+    m.PointerValue = nullptr;
+    m.UIntValue = v;
+    return m;
+}
+FFMixed ptrArg(const void* p) {
+    FFMixed m;
+    m.PointerValue = const_cast<void*>(p);
+    return m;
+}
+float asFloat(FFMixed m) {
+    float f;
+    std::memcpy(&f, &m.UIntValue, sizeof f);
+    return f;
+}
+bool failed(FFMixed m) { return m.UIntValue == 0xFFFFFFFFu; }
+
+class Module {
+public:
+    explicit Module(const std::string& path) {
+        handle_ = dlopen(path.find('/') == std::string::npos ? ("./" + path).c_str() : path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle_) throw Failure("cannot load module " + path + ": " + dlerror());
+        main_ = reinterpret_cast<PlugMainFunction>(dlsym(handle_, "plugMain"));
+        if (!main_) throw Failure("module " + path + " has no plugMain: it is not an FFGL plugin");
+        if (auto setLog = reinterpret_cast<SetLogCallbackFunction>(dlsym(handle_, "SetLogCallback"))) setLog(&printLog);
+    }
+    ~Module() {
+        if (main_) main_(ffgl::kDeinitialise, uintArg(0), nullptr);
+        if (handle_) dlclose(handle_);
+    }
+    FFMixed call(uint32_t code, FFMixed input, void* instance = nullptr) const { return main_(code, input, instance); }
+
+    struct Param {
+        std::string name, displayName, group;
+        uint32_t type = 0;
+        float min = 0, max = 1;
+        float defaultValue = 0;
+        std::string defaultText;
+        std::vector<std::string> options;
+    };
+    std::vector<Param> params() const {
+        std::vector<Param> list;
+        FFMixed count = call(ffgl::kGetNumParameters, uintArg(0));
+        if (failed(count)) throw Failure("the module failed to report its parameter count");
+        for (uint32_t i = 0; i < count.UIntValue; ++i) {
+            Param p;
+            FFMixed name = call(ffgl::kGetParameterName, uintArg(i));
+            if (failed(name) || !name.PointerValue) throw Failure("parameter " + std::to_string(i) + " has no name");
+            p.name = static_cast<const char*>(name.PointerValue);
+            p.type = call(ffgl::kGetParameterType, uintArg(i)).UIntValue;
+            p.displayName = stringQuery(ffgl::kGetParameterDisplayName, i);
+            p.group = stringQuery(ffgl::kGetParameterGroup, i);
+            GetRangeStruct range{i, {0.0f, 1.0f}};
+            if (failed(call(ffgl::kGetRange, ptrArg(&range)))) range.range = {0.0f, 1.0f};
+            p.min = range.range.min;
+            p.max = range.range.max;
+            FFMixed def = call(ffgl::kGetParameterDefault, uintArg(i));
+            if (p.type == ffgl::kTypeText || p.type == ffgl::kTypeFile) {
+                if (!failed(def) && def.PointerValue) p.defaultText = static_cast<const char*>(def.PointerValue);
+            } else {
+                p.defaultValue = asFloat(def);
+            }
+            if (p.type == ffgl::kTypeOption) {
+                uint32_t n = call(ffgl::kGetNumParameterElements, uintArg(i)).UIntValue;
+                for (uint32_t e = 0; e < n && e < 4096; ++e) {
+                    GetParameterElementStruct request{i, e};
+                    FFMixed label = call(ffgl::kGetParameterElementName, ptrArg(&request));
+                    p.options.push_back(!failed(label) && label.PointerValue ? static_cast<const char*>(label.PointerValue) : "");
+                }
+            }
+            list.push_back(std::move(p));
+        }
+        return list;
+    }
+
+private:
+    std::string stringQuery(uint32_t code, uint32_t index) const {
+        char buffer[256] = {};
+        GetStringStruct request{index, {buffer, sizeof buffer - 1}};
+        if (failed(call(code, ptrArg(&request)))) return {};
+        return buffer;
+    }
+
+    void* handle_ = nullptr;
+    PlugMainFunction main_ = nullptr;
+};
+
+const char* kindName(uint32_t type) {
+    switch (type) {
+        case ffgl::kTypeBoolean: return "boolean";
+        case ffgl::kTypeEvent: return "event";
+        case ffgl::kTypeStandard: return "range";
+        case ffgl::kTypeOption: return "option";
+        case ffgl::kTypeBuffer: return "buffer";
+        case ffgl::kTypeInteger: return "integer";
+        case ffgl::kTypeFile: return "file";
+        case ffgl::kTypeText: return "text";
+        case ffgl::kTypeRed: case ffgl::kTypeGreen: case ffgl::kTypeBlue: return "colour";
+        case ffgl::kTypeHue: case ffgl::kTypeSaturation: case ffgl::kTypeBrightness: case ffgl::kTypeAlpha: return "colour";
+        case ffgl::kTypeXPos: case ffgl::kTypeYPos: return "position";
+        default: return "other";
+    }
+}
+
+void listModule(const Module& module) {
+    FFMixed info = module.call(ffgl::kGetInfo, uintArg(0));
+    if (failed(info) || !info.PointerValue) throw Failure("the module gave no plugin info");
+    const auto* pi = static_cast<const PluginInfoStruct*>(info.PointerValue);
+    FFMixed ext = module.call(ffgl::kGetExtendedInfo, uintArg(0));
+    const auto* pe = failed(ext) ? nullptr : static_cast<const PluginExtendedInfoStruct*>(ext.PointerValue);
+    static const char* kTypes[] = {"effect", "source", "mixer"};
+    std::printf("id:      %.4s\n", pi->PluginUniqueID);
+    std::printf("name:    %.16s\n", pi->PluginName);
+    std::printf("api:     %u.%u\n", pi->APIMajorVersion, pi->APIMinorVersion);
+    if (pe) std::printf("version: %u.%u\n", pe->PluginMajorVersion, pe->PluginMinorVersion);
+    std::printf("type:    %s\n", pi->PluginType < 3 ? kTypes[pi->PluginType] : "unknown");
+    if (pe && pe->Description && *pe->Description) std::printf("about:   %s\n", pe->Description);
+    auto params = module.params();
+    std::printf("parameters: %zu\n", params.size());
+    for (size_t i = 0; i < params.size(); ++i) {
+        const auto& p = params[i];
+        std::printf("%3zu  %-20s \"%s\"  %s", i, p.name.c_str(), p.displayName.c_str(), kindName(p.type));
+        if (p.type == ffgl::kTypeStandard)
+            std::printf("  %g..%g  default %g", p.min, p.max, p.min + p.defaultValue * (p.max - p.min));
+        else if (p.type == ffgl::kTypeOption) {
+            int d = static_cast<int>(std::lround(p.defaultValue));
+            std::printf("  default \"%s\"  options:", d >= 0 && d < static_cast<int>(p.options.size()) ? p.options[d].c_str() : "?");
+            for (const auto& o : p.options) std::printf(" \"%s\"", o.c_str());
+        } else if (p.type == ffgl::kTypeBoolean)
+            std::printf("  default %s", p.defaultValue > 0.5f ? "on" : "off");
+        else if (p.type == ffgl::kTypeText || p.type == ffgl::kTypeFile)
+            std::printf("  default \"%s\"", p.defaultText.c_str());
+        if (!p.group.empty()) std::printf("  group \"%s\"", p.group.c_str());
+        std::printf("\n");
+    }
+}
+
+// ---- parameters by name ----------------------------------------------------------------------
+
+bool sameText(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    return true;
+}
+
+bool parseNumber(const std::string& text, double& value) {
+    char* end = nullptr;
+    value = std::strtod(text.c_str(), &end);
+    return !text.empty() && end && *end == '\0' && std::isfinite(value);
+}
+
+void setParameter(const Module& module, void* instance, const std::vector<Module::Param>& params,
+                  const std::string& name, const std::string& text) {
+    size_t index = params.size();
+    for (size_t i = 0; i < params.size(); ++i)
+        if (params[i].name == name || sameText(params[i].displayName, name)) index = i;
+    if (index == params.size()) throw Failure("the module has no parameter named '" + name + "' (see --list)");
+    const auto& p = params[index];
+    SetParameterStruct request{static_cast<uint32_t>(index), uintArg(0)};
+    float hostValue = 0.0f;
+    double number = 0.0;
+    switch (p.type) {
+        case ffgl::kTypeText:
+        case ffgl::kTypeFile:
+            request.NewParameterValue = ptrArg(text.c_str());
+            break;
+        case ffgl::kTypeOption: {
+            auto found = std::find_if(p.options.begin(), p.options.end(), [&](const std::string& o) { return sameText(o, text); });
+            if (found != p.options.end()) hostValue = static_cast<float>(found - p.options.begin());
+            else if (parseNumber(text, number) && number >= 0 && number < p.options.size() && number == std::floor(number))
+                hostValue = static_cast<float>(number);
+            else {
+                std::string all;
+                for (const auto& o : p.options) all += " \"" + o + "\"";
+                throw Failure("'" + text + "' is not an option of " + name + ":" + all);
+            }
+            break;
+        }
+        case ffgl::kTypeBoolean:
+        case ffgl::kTypeEvent:
+            if (sameText(text, "on") || sameText(text, "true") || text == "1") hostValue = 1.0f;
+            else if (sameText(text, "off") || sameText(text, "false") || text == "0") hostValue = 0.0f;
+            else throw Failure("'" + text + "' is not a boolean for " + name + " (on/off)");
+            break;
+        default:
+            if (!parseNumber(text, number)) throw Failure("'" + text + "' is not a number for " + name);
+            if (number < std::min(p.min, p.max) || number > std::max(p.min, p.max))
+                throw Failure(name + " takes " + std::to_string(p.min) + ".." + std::to_string(p.max) + ", not " + text);
+            hostValue = p.max == p.min ? 0.0f : static_cast<float>((number - p.min) / (p.max - p.min));
+            break;
+    }
+    if (p.type != ffgl::kTypeText && p.type != ffgl::kTypeFile) std::memcpy(&request.NewParameterValue.UIntValue, &hostValue, 4);
+    if (failed(module.call(ffgl::kSetParameter, ptrArg(&request), instance)))
+        throw Failure("the module refused the value of " + name);
+}
+
+// ---- GL state the host expects back -----------------------------------------------------------
+
+std::vector<std::string> stateLeftChanged(GLuint hostFramebuffer, const GLint* viewport, GLboolean depthMask) {
+    std::vector<std::string> changed;
+    GLint v = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &v);
+    if (v) changed.push_back("program " + std::to_string(v) + " in use");
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &v);
+    if (v != GL_TEXTURE0) changed.push_back("active texture unit " + std::to_string(v - GL_TEXTURE0));
+    GLint units = 16;
+    glGetIntegerv(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, &units);
+    GLint active = 0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+    for (GLint u = 0; u < std::min(units, 32); ++u) {
+        glActiveTexture(GL_TEXTURE0 + u);
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &v);
+        if (v) changed.push_back("texture " + std::to_string(v) + " bound on unit " + std::to_string(u));
+    }
+    glActiveTexture(static_cast<GLenum>(active));
+    const struct { GLenum binding; const char* name; } buffers[] = {
+        {GL_ARRAY_BUFFER_BINDING, "array buffer"},
+        {GL_ELEMENT_ARRAY_BUFFER_BINDING, "element buffer"},
+        {GL_PIXEL_PACK_BUFFER_BINDING, "pixel-pack buffer"},
+        {GL_PIXEL_UNPACK_BUFFER_BINDING, "pixel-unpack buffer"},
+        {GL_UNIFORM_BUFFER_BINDING, "uniform buffer"},
+        {GL_DRAW_INDIRECT_BUFFER_BINDING, "draw-indirect buffer"},
+        {GL_VERTEX_ARRAY_BINDING, "vertex array"},
+    };
+    for (const auto& b : buffers) {
+        glGetIntegerv(b.binding, &v);
+        if (v) changed.push_back(std::string(b.name) + " " + std::to_string(v) + " bound");
+    }
+    if (glIsEnabled(GL_BLEND)) changed.push_back("blending on");
+    if (glIsEnabled(GL_CULL_FACE)) changed.push_back("face culling on");
+    GLint polygon[2] = {GL_FILL, GL_FILL};
+    glGetIntegerv(GL_POLYGON_MODE, polygon);
+    if (polygon[0] != GL_FILL) changed.push_back("polygon mode not fill");
+    GLboolean mask = GL_TRUE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &mask);
+    if (mask != depthMask) changed.push_back("depth writes changed");
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &v);
+    if (static_cast<GLuint>(v) != hostFramebuffer) changed.push_back("draw framebuffer " + std::to_string(v) + " bound");
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &v);
+    if (static_cast<GLuint>(v) != hostFramebuffer) changed.push_back("read framebuffer " + std::to_string(v) + " bound");
+    GLint vp[4];
+    glGetIntegerv(GL_VIEWPORT, vp);
+    if (std::memcmp(vp, viewport, sizeof vp) != 0) changed.push_back("viewport changed");
+    return changed;
+}
+
+// ---- rendering -------------------------------------------------------------------------------
+
+int nextPowerOfTwo(int v) {
+    int p = 1;
+    while (p < v) p <<= 1;
+    return p;
+}
+
+struct HostTarget {
+    GLuint texture = 0, framebuffer = 0;
+    int width = 0, height = 0;
+};
+
+HostTarget makeHostTarget(int width, int height) {
+    HostTarget t;
+    t.width = width;
+    t.height = height;
+    glGenTextures(1, &t.texture);
+    glBindTexture(GL_TEXTURE_2D, t.texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenFramebuffers(1, &t.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.texture, 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) throw Failure("cannot make the host framebuffer");
+    return t;
+}
+
+class InputTexture {
+public:
+    // Uploads a picture bottom row first into a texture allocated larger than the picture.
+    void upload(const Picture& p) {
+        if (p.width != width_ || p.height != height_) {
+            if (texture_) glDeleteTextures(1, &texture_);
+            width_ = p.width;
+            height_ = p.height;
+            hwWidth_ = nextPowerOfTwo(width_ + 1);
+            hwHeight_ = nextPowerOfTwo(height_ + 1);
+            glGenTextures(1, &texture_);
+            glBindTexture(GL_TEXTURE_2D, texture_);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, hwWidth_, hwHeight_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        }
+        std::vector<unsigned char> flipped(p.rgba.size());
+        const size_t row = static_cast<size_t>(p.width) * 4;
+        for (int y = 0; y < p.height; ++y)
+            std::memcpy(&flipped[row * y], &p.rgba[row * (p.height - 1 - y)], row);
+        glBindTexture(GL_TEXTURE_2D, texture_);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, p.width, p.height, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        record_ = {static_cast<uint32_t>(width_), static_cast<uint32_t>(height_), static_cast<uint32_t>(hwWidth_),
+                   static_cast<uint32_t>(hwHeight_), texture_};
+    }
+    FFGLTextureStruct* record() { return &record_; }
+
+private:
+    GLuint texture_ = 0;
+    int width_ = 0, height_ = 0, hwWidth_ = 0, hwHeight_ = 0;
+    FFGLTextureStruct record_{};
+};
+
+class FrameSink {
+public:
+    FrameSink(const std::string& out, int width, int height, double fps) : width_(width), height_(height) {
+        if (out.empty()) return;
+        if (endsWith(out, ".mp4") || endsWith(out, ".mov") || endsWith(out, ".mkv")) {
+            if (!commandExists("ffmpeg")) throw Failure("writing a video needs ffmpeg");
+            char rate[32], size[32];
+            std::snprintf(rate, sizeof rate, "%g", fps);
+            std::snprintf(size, sizeof size, "%dx%d", width, height);
+            video_ = spawnPiped({"ffmpeg", "-v", "error", "-y", "-f", "rawvideo", "-pix_fmt", "rgba", "-s", size, "-r",
+                                 rate, "-i", "-", "-pix_fmt", "yuv420p", "--", out},
+                                false);
+        } else {
+            folder_ = out;
+            for (size_t slash = out.find('/', 1); slash != std::string::npos; slash = out.find('/', slash + 1))
+                mkdir(out.substr(0, slash).c_str(), 0755);
+            mkdir(out.c_str(), 0755);
+            struct stat st {};
+            if (stat(out.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) throw Failure("cannot make output folder " + out);
+        }
+    }
+    ~FrameSink() { close(); }
+    bool active() const { return !folder_.empty() || video_.pid > 0; }
+
+    void write(int frameNumber, const std::vector<unsigned char>& bottomUp) {
+        std::vector<unsigned char> topDown(bottomUp.size());
+        const size_t row = static_cast<size_t>(width_) * 4;
+        for (int y = 0; y < height_; ++y) std::memcpy(&topDown[row * y], &bottomUp[row * (height_ - 1 - y)], row);
+        if (!folder_.empty()) {
+            char name[32];
+            std::snprintf(name, sizeof name, "/%05d.png", frameNumber);
+            if (!stbi_write_png((folder_ + name).c_str(), width_, height_, 4, topDown.data(), static_cast<int>(row)))
+                throw Failure("cannot write " + folder_ + name);
+        } else if (video_.pid > 0) {
+            if (std::fwrite(topDown.data(), 1, topDown.size(), video_.stream) != topDown.size())
+                throw Failure("ffmpeg stopped taking frames");
+        }
+    }
+    void close() {
+        if (video_.pid > 0 && finish(video_) != 0) std::fprintf(stderr, "ffgl-host: ffmpeg reported an error\n");
+    }
+
+private:
+    int width_, height_;
+    std::string folder_;
+    Child video_;
+};
+
+double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+int run(const Options& o) {
+    Module module(o.module);
+    if (o.list) {
+        listModule(module);
+        return 0;
+    }
+    auto params = module.params();
+    FFMixed info = module.call(ffgl::kGetInfo, uintArg(0));
+    if (failed(info) || !info.PointerValue) throw Failure("the module gave no plugin info");
+    if (static_cast<const PluginInfoStruct*>(info.PointerValue)->PluginType != ffgl::kEffect)
+        throw Failure("the module is not an effect");
+
+    FrameSource source(o.input);
+    const Picture& first = source.next();
+    const int width = o.width ? o.width : first.width;
+    const int height = o.height ? o.height : first.height;
+
+    headless::Context context;
+    if (!context.create()) throw Failure("headless OpenGL: " + context.error());
+
+    HostTarget target = makeHostTarget(width, height);
+    InputTexture input;
+    input.upload(first);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    glViewport(0, 0, width, height);
+    GLboolean depthMask = GL_TRUE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+    const GLint viewport[4] = {0, 0, width, height};
+
+    int violations = 0;
+    auto check = [&](const char* call) {
+        for (const auto& s : stateLeftChanged(target.framebuffer, viewport, depthMask)) {
+            std::fprintf(stderr, "ffgl-host: after %s the module left GL state changed: %s\n", call, s.c_str());
+            ++violations;
+        }
+        // Put things back so that one fault is reported once.
+        glUseProgram(0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+        glViewport(0, 0, width, height);
+    };
+
+    if (failed(module.call(ffgl::kInitialise, uintArg(0)))) throw Failure("the module failed to initialise");
+    FFGLViewportStruct vp{0, 0, static_cast<uint32_t>(width), static_cast<uint32_t>(height)};
+    FFMixed created = module.call(ffgl::kInstantiateGL, ptrArg(&vp));
+    check("instantiate");
+    if (failed(created) || !created.PointerValue) throw Failure("the module failed to instantiate (GL set-up)");
+    void* instance = created.PointerValue;
+    struct Instance {
+        const Module& m;
+        void* id;
+        ~Instance() {
+            if (id) m.call(ffgl::kDeinstantiateGL, uintArg(0), id);
+        }
+    } guard{module, instance};
+
+    for (const auto& [name, value] : o.sets) setParameter(module, instance, params, name, value);
+    SetHostinfoStruct hostInfo{"ffgl-host", "1.0"};
+    module.call(ffgl::kSetHostInfo, ptrArg(&hostInfo), instance);
+
+    FrameSink sink(o.out, width, height, o.fps);
+    std::vector<double> times;
+    std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 4);
+    for (int f = 0; f < o.frames; ++f) {
+        if (f > 0) input.upload(source.next());
+        double t = f / o.fps;
+        module.call(ffgl::kSetTime, ptrArg(&t), instance);
+        if (o.haveBpm) {
+            double beats = t * o.bpm / 60.0;
+            SetBeatinfoStruct beat{o.bpm, static_cast<float>(std::fmod(beats / 4.0, 1.0))};
+            module.call(ffgl::kSetBeatInfo, ptrArg(&beat), instance);
+        }
+        FFGLTextureStruct* inputs[] = {input.record()};
+        ProcessOpenGLStruct frame{1, inputs, target.framebuffer};
+        glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        auto start = std::chrono::steady_clock::now();
+        FFMixed r = module.call(ffgl::kProcessOpenGL, ptrArg(&frame), instance);
+        glFinish();
+        double ms = seconds(std::chrono::steady_clock::now() - start) * 1000.0;
+        check("process");
+        if (failed(r)) throw Failure("the module failed to process frame " + std::to_string(f + 1));
+        times.push_back(ms);
+        if (o.timing) std::printf("frame %d %.3f ms\n", f + 1, ms);
+        if (sink.active()) {
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+            glPixelStorei(GL_PACK_ALIGNMENT, 4);
+            sink.write(f + 1, pixels);
+        }
+    }
+    sink.close();
+    if (o.timing && !times.empty()) {
+        std::vector<double> sorted = times;
+        std::sort(sorted.begin(), sorted.end());
+        double sum = 0;
+        for (double t : times) sum += t;
+        std::printf("frames %zu  mean %.3f ms  median %.3f ms  max %.3f ms\n", times.size(), sum / times.size(),
+                    sorted[sorted.size() / 2], sorted.back());
+    }
+    FFMixed gone = module.call(ffgl::kDeinstantiateGL, uintArg(0), instance);
+    guard.id = nullptr;
+    check("de-instantiate");
+    if (failed(gone)) throw Failure("the module failed to de-instantiate");
+    if (violations) {
+        std::fprintf(stderr, "ffgl-host: %d GL state fault(s)\n", violations);
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        Options o = parseOptions(argc, argv);
+        return run(o);
+    } catch (const Failure& e) {
+        std::fprintf(stderr, "ffgl-host: %s\n", e.what());
+        if (std::strstr(e.what(), "--") || std::strstr(e.what(), "no module") || std::strstr(e.what(), "unexpected"))
+            std::fputs(kUsage, stderr);
+        return 1;
+    }
+}
