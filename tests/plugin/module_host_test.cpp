@@ -1,0 +1,156 @@
+// The built module driven as a host drives it: through plugMain only, on a headless GL context.
+#include "GLTest.h"
+#include "ModuleUnderTest.h"
+#include "host/DefaultGLState.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using orvtest::kFail;
+
+TEST(ModuleIdentity, DescribesOneEffectOSBL) {
+    orvtest::ModuleUnderTest module;
+    ASSERT_TRUE(module.loaded());
+    auto* info = static_cast<const PluginInfoStruct*>(module.call(0, 0u).PointerValue);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->APIMajorVersion, 2u);
+    EXPECT_EQ(info->APIMinorVersion, 1u);
+    EXPECT_EQ(std::string(info->PluginUniqueID, 4), "OSBL");
+    EXPECT_EQ(std::string(info->PluginName, 16), std::string("Orv Sablorne\0\0\0\0", 16));
+    EXPECT_EQ(info->PluginType, 0u);
+    auto* extended = static_cast<const PluginExtendedInfoStruct*>(module.call(13, 0u).PointerValue);
+    ASSERT_NE(extended, nullptr);
+    EXPECT_EQ(extended->PluginMajorVersion, 1u);
+    EXPECT_EQ(extended->PluginMinorVersion, 0u);
+    EXPECT_STREQ(extended->Description, "");
+    EXPECT_STREQ(extended->About, "");
+    EXPECT_EQ(extended->FreeFrameExtendedDataSize, 0u);
+    EXPECT_EQ(extended->FreeFrameExtendedDataBlock, nullptr);
+    EXPECT_EQ(module.call(10, 5u).UIntValue, 1u);
+    EXPECT_EQ(module.call(10, 16u).UIntValue, 0u);
+    EXPECT_EQ(module.call(1, 0u).UIntValue, kFail);
+}
+
+class ModuleHost : public orvtest::GLTest {
+protected:
+    void SetUp() override {
+        GLTest::SetUp();
+        glGetIntegerv(GL_VIEWPORT, savedViewport_);
+    }
+    void TearDown() override {
+        for (GLuint t : textures_) glDeleteTextures(1, &t);
+        for (GLuint f : framebuffers_) glDeleteFramebuffers(1, &f);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(savedViewport_[0], savedViewport_[1], savedViewport_[2], savedViewport_[3]);
+        GLTest::TearDown();
+    }
+
+    // A host framebuffer of the given size, bound with its viewport set.
+    GLuint hostFramebuffer(int w, int h) {
+        GLuint texture = makeTexture(w, h, nullptr);
+        GLuint fbo = 0;
+        glGenFramebuffers(1, &fbo);
+        framebuffers_.push_back(fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+        glViewport(0, 0, w, h);
+        return fbo;
+    }
+    GLuint makeTexture(int w, int h, const void* pixels) {
+        GLuint t = 0;
+        glGenTextures(1, &t);
+        textures_.push_back(t);
+        glBindTexture(GL_TEXTURE_2D, t);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        return t;
+    }
+    void expectDefaultState(GLuint fbo, int w, int h, const char* after) {
+        const GLint viewport[4] = {0, 0, w, h};
+        for (const auto& s : headless::stateLeftChanged(fbo, viewport, GL_TRUE)) ADD_FAILURE() << after << ": " << s;
+    }
+
+    std::vector<GLuint> textures_, framebuffers_;
+    GLint savedViewport_[4] = {0, 0, 0, 0};
+};
+
+// A picture whose every pixel differs from its neighbours, in a texture allocated larger than it.
+std::vector<unsigned char> pattern(int w, int h, int hw, int hh) {
+    std::vector<unsigned char> texels(static_cast<size_t>(hw) * hh * 4, 255);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            unsigned char* t = &texels[(static_cast<size_t>(y) * hw + x) * 4];
+            t[0] = static_cast<unsigned char>(x * 7);
+            t[1] = static_cast<unsigned char>(y * 5);
+            t[2] = static_cast<unsigned char>((x ^ y) * 3);
+            t[3] = 255;
+        }
+    return texels;
+}
+
+TEST_F(ModuleHost, DrawsItsInputBackUnchangedAndHandsTheContextBackAfterEveryCall) {
+    orvtest::ModuleUnderTest module;
+    ASSERT_TRUE(module.loaded());
+    std::vector<std::string> logged;
+    module.setLog()([](const char* text) { std::fprintf(stderr, "[module] %s\n", text); });
+
+    // A host asks about parameters before it opens an instance.
+    uint32_t params = module.call(4, 0u).UIntValue;
+    EXPECT_NE(params, kFail);
+    EXPECT_EQ(module.call(34, 0u).UIntValue, 0u);
+
+    const int W = 1280, H = 720, HW = 2048, HH = 1024;
+    GLuint fbo = hostFramebuffer(W, H);
+    auto texels = pattern(W, H, HW, HH);
+    GLuint input = makeTexture(HW, HH, texels.data());
+
+    FFGLViewportStruct viewport{0, 0, W, H};
+    FFMixed created = module.call(18, &viewport);
+    ASSERT_NE(created.UIntValue, kFail);
+    void* instance = created.PointerValue;
+    expectDefaultState(fbo, W, H, "instantiate");
+
+    FFGLTextureStruct texture{W, H, HW, HH, input};
+    FFGLTextureStruct* inputs[] = {&texture};
+    ProcessOpenGLStruct frame{1, inputs, fbo};
+    for (int f = 0; f < 2; ++f) {
+        double t = f / 60.0;
+        EXPECT_EQ(module.call(20, &t, instance).UIntValue, 0u);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        ASSERT_EQ(module.call(17, &frame, instance).UIntValue, 0u) << "frame " << f;
+        expectDefaultState(fbo, W, H, "process");
+    }
+    auto out = orvtest::readPixels(fbo, 0, 0, W, H);
+    int mismatches = 0;
+    for (int y = 0; y < H; y += 7)
+        for (int x = 0; x < W; x += 3)
+            for (int c = 0; c < 4; ++c)
+                mismatches += out[(static_cast<size_t>(y) * W + x) * 4 + c] != texels[(static_cast<size_t>(y) * HW + x) * 4 + c];
+    EXPECT_EQ(mismatches, 0);
+
+    // Resize, then a frame at the new size.
+    const int W2 = 640, H2 = 360;
+    GLuint fbo2 = hostFramebuffer(W2, H2);
+    FFGLViewportStruct smaller{0, 0, W2, H2};
+    EXPECT_EQ(module.call(23, &smaller, instance).UIntValue, 0u);
+    expectDefaultState(fbo2, W2, H2, "resize");
+    ProcessOpenGLStruct frame2{1, inputs, fbo2};
+    EXPECT_EQ(module.call(17, &frame2, instance).UIntValue, 0u);
+    expectDefaultState(fbo2, W2, H2, "process after resize");
+
+    // A frame without an input fails cleanly.
+    ProcessOpenGLStruct empty{0, nullptr, fbo2};
+    EXPECT_EQ(module.call(17, &empty, instance).UIntValue, kFail);
+    expectDefaultState(fbo2, W2, H2, "process without input");
+
+    EXPECT_EQ(module.call(19, 0u, instance).UIntValue, 0u);
+    expectDefaultState(fbo2, W2, H2, "de-instantiate");
+    EXPECT_EQ(module.call(2, 0u).UIntValue, 0u);
+    module.setLog()(nullptr);
+}
+
+}  // namespace
