@@ -2,4 +2,4 @@
 
 #include "face_shaders.h"
 
-Face::Face() { SetFragmentShader(std::string(face_shaders::looks_glsl())); }
+Face::Face() { SetupFX(std::string(face_shaders::looks_glsl()), true, 0, 2); }

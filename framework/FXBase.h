@@ -6,6 +6,8 @@
 #include "framework/FXConfig.h"
 #include "framework/ScratchTargetPool.h"
 
+#include <string>
+
 class FXBase : public ffglqs::Effect {
 public:
     FXBase();
@@ -20,6 +22,11 @@ protected:
     void EnableState(float scale = 1.0f, int iterations = 1);
     void EnableHistory(int count, float scale = 0.5f, float interval = 0.1f);
 
+    // Adds the common controls after the effect's own, decides the optional framework parts and
+    // assembles the main, pre and state programs from the effect's GLSL. Called last by the
+    // effect's constructor. maskKind: 2 full-frame effect, 1 luma-keyed, else alpha-keyed person.
+    void SetupFX(const std::string& effectCode, bool with3D, int autoMaterial, int maskKind);
+
     // Hooks around the main draw (empty by default).
     virtual void OnMainUniforms(ffgl::GlProgram& program) {}
     virtual void OnMainDrawn() {}
@@ -33,6 +40,9 @@ protected:
     void Clean() override;
 
     fx::FXConfig config_;
+    // Assembled by SetupFX (the main program's text goes to the kit as the fragment shader).
+    std::string preText_;
+    std::string stateText_;
 
 private:
     fx::ScratchHandle scaledTarget_;
