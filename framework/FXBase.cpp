@@ -1,5 +1,7 @@
 #include "framework/FXBase.h"
 
+#include "fx_passes.h"
+
 #include <algorithm>
 
 FXBase::FXBase() = default;
@@ -29,11 +31,54 @@ void FXBase::EnableHistory(int count, float scale, float interval) {
     config_.historyInterval = interval;
 }
 
-FFResult FXBase::Init() { return ffgl::kSuccess; }
+FFResult FXBase::Init() {
+    const std::string_view vs = fx_passes::analysis_vert_glsl();
+    const std::string_view kitVs = VertexShaderText();
+    auto compile = [&](ffgl::GlProgram& program, std::string_view fs, const char* label) {
+        return program.compile(vs, fs, label);
+    };
+    bool ok = compile(mask_, fx_passes::mask_frag_glsl(), "mask") &&
+              compile(blur_, fx_passes::blur_frag_glsl(), "blur") &&
+              (!config_.motionFieldOn || compile(motion_, fx_passes::motion_frag_glsl(), "motion history")) &&
+              (!config_.stateEnabled || state_.compile(kitVs, BuildFragmentText(stateText_), "state program")) &&
+              (!config_.preEnabled || pre_.compile(kitVs, BuildFragmentText(preText_), "pre program")) &&
+              (config_.historyCount <= 0 || compile(copy_, fx_passes::copy_frag_glsl(), "copy")) &&
+              compile(physics_, fx_passes::physics_frag_glsl(), "physics") &&
+              compile(stab_, fx_passes::stab_frag_glsl(), "stab") &&
+              compile(fieldTemporal_, fx_passes::field_temporal_frag_glsl(), "field temporal") &&
+              (!config_.genericInertia || compile(inertia_, fx_passes::inertia_frag_glsl(), "inertia prefilter"));
+    return ok ? ffgl::kSuccess : ffgl::kFailure;
+}
 
-FFResult FXBase::Render(ProcessOpenGLStruct* frame) { return ffglqs::Effect::Render(frame); }
+bool FXBase::CompileLazy(ffgl::GlProgram& program, bool& failed, std::string_view fragment, const char* label) {
+    if (program.ready()) return true;
+    if (failed) return false;
+    failed = !program.compile(fx_passes::analysis_vert_glsl(), fragment, label);
+    return !failed;
+}
 
 void FXBase::Clean() {
+    for (ffgl::GlProgram* p : {&mask_, &blur_, &motion_, &state_, &pre_, &copy_, &physics_, &stab_, &fieldTemporal_,
+                               &inertia_, &reveal_, &blit_})
+        p->release();
+    rawField_.release();
+    blurTemp_.release();
+    smoothed_.release();
+    motionPair_.release();
+    physicsPair_.release();
+    springPair_.release();
+    inertiaTex_.release();
+    stabPair_.release();
+    revealPair_.release();
+    for (auto& e : echo_) e.release();
+    preTarget_.release();
+    statePair_.release();
     fx::releaseScratch(scaledTarget_);
     fx::releaseScratch(effectCapture_);
+
+    fieldSize_ = stabSize_ = historySize_ = preSize_ = stateSize_ = fx::Size{};
+    lastCapture_ = -1.0;
+    lastStateTime_ = -1.0;
+    stabWasActive_ = revealWasActive_ = false;
+    revealFailed_ = blitFailed_ = false;
 }

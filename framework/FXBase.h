@@ -1,11 +1,16 @@
 // The common effect base: configuration, opt-in passes, hooks around the main draw, and the GL
-// lifecycle of the framework's programs and render targets.
+// lifecycle and per-frame pipeline of the framework's programs and render targets.
 #pragma once
 
+#include "ffgl/GlProgram.h"
 #include "ffgl/QuickEffect.h"
+#include "ffgl/RenderTarget.h"
 #include "framework/FXConfig.h"
+#include "framework/FrameMath.h"
+#include "framework/PingPong.h"
 #include "framework/ScratchTargetPool.h"
 
+#include <array>
 #include <string>
 
 class FXBase : public ffglqs::Effect {
@@ -39,12 +44,64 @@ protected:
     FFResult Render(ProcessOpenGLStruct* frame) override;
     void Clean() override;
 
+    // The framework's frame interval in seconds and the bar clock of the current frame.
+    float FrameDt() const { return dt_; }
+
     fx::FXConfig config_;
     // Assembled by SetupFX (the main program's text goes to the kit as the fragment shader).
     std::string preText_;
     std::string stateText_;
 
 private:
+    struct FrameInput;
+    bool EnsureFieldGroup(fx::Size field);
+    void RunStabStage(FrameInput& in);
+    void RunFieldStage(FrameInput& in);
+    void RunHistoryStage(FrameInput& in);
+    void RunPreStage(FrameInput& in);
+    void RunStateStage(FrameInput& in);
+    FFResult RunMainStage(FrameInput& in);
+    bool CompileLazy(ffgl::GlProgram& program, bool& failed, std::string_view fragment, const char* label);
+
+    // Programs.
+    ffgl::GlProgram mask_, blur_, motion_, state_, pre_, copy_, physics_, stab_, fieldTemporal_, inertia_;
+    ffgl::GlProgram reveal_, blit_;
+    bool revealFailed_ = false, blitFailed_ = false;
+
+    // Field group.
+    fx::Size fieldSize_;
+    ffgl::RenderTarget rawField_, blurTemp_;
+    fx::PingPong smoothed_, motionPair_;
+    fx::PingPong physicsPair_, springPair_;  // advance together: one index, one warm-up
+    ffgl::RenderTarget inertiaTex_;
+
+    // Stabilised input and reveal history.
+    fx::Size stabSize_;
+    fx::PingPong stabPair_, revealPair_;
+    bool stabWasActive_ = false, revealWasActive_ = false;
+
+    // Echo ring.
+    fx::Size historySize_;
+    std::array<ffgl::RenderTarget, 4> echo_;
+    std::array<double, 4> echoStamp_{};
+    int echoWrite_ = 0;
+    double lastCapture_ = -1.0;
+
+    // Pre and state.
+    fx::Size preSize_;
+    ffgl::RenderTarget preTarget_;
+    fx::Size stateSize_;
+    fx::PingPong statePair_;
+    double lastStateTime_ = -1.0;
+    float stateDt_ = 1.0f / 60.0f;
+
+    // Pooled targets.
     fx::ScratchHandle scaledTarget_;
     fx::ScratchHandle effectCapture_;
+
+    // Timing.
+    double lastHostTime_ = -1.0;
+    float dt_ = 1.0f / 60.0f;
+    float barCounter_ = 0.0f;
+    float lastBarPhase_ = 0.0f;
 };

@@ -1,0 +1,79 @@
+#version 410 core
+// Body velocity (Lucas-Kanade flow on the soft mask) and a damped spring per texel driven by
+// the body's acceleration. Stage 0 writes the spring velocity, stage 1 velocity and displacement.
+in vec2 uv;
+out vec4 fragColor;
+uniform sampler2D fieldTex;
+uniform sampler2D physTex;
+uniform sampler2D physVTex;
+uniform vec2 fieldTexel;
+uniform float dt;
+uniform float warm;
+uniform float inertia;
+uniform float stage;
+
+float sig(vec2 q)
+{
+    vec4 f = texture(fieldTex, q);
+    return 0.75 * f.g + 0.25 * f.a;
+}
+
+float previousSig(vec2 q)
+{
+    vec4 v = texture(physVTex, q);
+    return 0.75 * v.b + 0.25 * v.a;
+}
+
+void main()
+{
+    vec2 e = fieldTexel;
+    vec4 F = texture(fieldTex, uv);
+    vec4 Pp = texture(physTex, uv);
+    vec4 Vp = texture(physVTex, uv);
+
+    float Sxx = 0.0, Sxy = 0.0, Syy = 0.0, Sxt = 0.0, Syt = 0.0;
+    for (int j = -2; j <= 2; ++j) {
+        for (int i = -2; i <= 2; ++i) {
+            vec2 q = uv + vec2(float(i), float(j)) * e * 1.5;
+            vec2 g = vec2((sig(q + vec2(e.x, 0.0)) - sig(q - vec2(e.x, 0.0))) / (2.0 * e.x),
+                          (sig(q + vec2(0.0, e.y)) - sig(q - vec2(0.0, e.y))) / (2.0 * e.y));
+            float t = (sig(q) - previousSig(q)) / dt;
+            float w = exp(-float(i * i + j * j) * 0.25);
+            Sxx += g.x * g.x * w;
+            Sxy += g.x * g.y * w;
+            Syy += g.y * g.y * w;
+            Sxt += g.x * t * w;
+            Syt += g.y * t * w;
+        }
+    }
+    float tr = Sxx + Syy;
+    float lambda = 0.02 * tr + 0.001;
+    float det = (Sxx + lambda) * (Syy + lambda) - Sxy * Sxy;
+    vec2 vn = -vec2((Syy + lambda) * Sxt - Sxy * Syt, (Sxx + lambda) * Syt - Sxy * Sxt) / max(det, 1e-6);
+    vn = clamp(vn, -4.0, 4.0);
+    vn *= smoothstep(0.03, 0.09, length(vn));
+    float c = smoothstep(20.0, 200.0, tr) * warm;
+
+    vec2 nbr = vec2(0.0);
+    float nbrWeight = 0.0;
+    for (int k = 0; k < 8; ++k) {
+        float a = 6.2831853 * float(k) / 8.0;
+        vec2 q = uv + vec2(cos(a), sin(a)) * e * 2.5;
+        float m = 0.3 + texture(fieldTex, q).g;
+        nbr += m * texture(physTex, q).rg;
+        nbrWeight += m;
+    }
+    nbr /= nbrWeight;
+
+    float inside = smoothstep(0.3, 0.7, F.g);
+    float keep = exp(-dt * mix(4.0, 1.5, inside));
+    vec2 vel = mix(mix(nbr, Pp.rg, 0.35) * keep, vn, 0.6 * c) * warm;
+    vec2 acc = clamp((vel - Pp.rg) / dt, -6.0, 6.0);
+
+    const float k = 101.0;
+    float damping = 2.0 * 0.35 * sqrt(k);
+    vec2 sv = Vp.rg + (-k * Pp.ba - damping * Vp.rg - acc * 3.0 * inertia) * dt;
+    vec2 D = clamp(Pp.ba + sv * dt, -0.08, 0.08);
+
+    fragColor = stage < 0.5 ? vec4(sv * warm, F.g, F.a) : vec4(vel, D * warm);
+}
