@@ -1,0 +1,21 @@
+// Merges the overlapping finds of one face (from one tile, or from neighbouring tiles and
+// levels) into one: the best-scoring find takes every other whose box overlaps it by more than
+// the threshold (intersection over union), and the merged box and keypoints are the
+// score-weighted averages of the group. The merged face keeps the best score.
+#pragma once
+
+#include "FaceCandidate.h"
+
+#include <vector>
+
+namespace detector {
+
+constexpr float kMergeOverlap = 0.3f;
+
+float intersectionOverUnion(const FaceCandidate& a, const FaceCandidate& b);
+
+// Result in descending score order.
+std::vector<FaceCandidate> weightedNms(std::vector<FaceCandidate> faces,
+                                       float overlap = kMergeOverlap);
+
+}  // namespace detector
