@@ -73,7 +73,7 @@ std::vector<FaceCandidate> detectFaces(const cv::Mat& bgr) {
             if (keptByTile(f, tile, bgr.cols, bgr.rows)) found.push_back(f);
         }
     }
-    return weightedNms(std::move(found));
+    return dropPartsOfLargerFaces(weightedNms(std::move(found)));
 }
 
 }  // namespace detector

@@ -4,13 +4,21 @@
 
 namespace detector {
 
-float intersectionOverUnion(const FaceCandidate& a, const FaceCandidate& b) {
+namespace {
+
+float area(const FaceCandidate& f) { return std::max(0.0f, f.x1 - f.x0) * std::max(0.0f, f.y1 - f.y0); }
+
+float intersection(const FaceCandidate& a, const FaceCandidate& b) {
     const float iw = std::max(0.0f, std::min(a.x1, b.x1) - std::max(a.x0, b.x0));
     const float ih = std::max(0.0f, std::min(a.y1, b.y1) - std::max(a.y0, b.y0));
-    const float inter = iw * ih;
-    const float areaA = std::max(0.0f, a.x1 - a.x0) * std::max(0.0f, a.y1 - a.y0);
-    const float areaB = std::max(0.0f, b.x1 - b.x0) * std::max(0.0f, b.y1 - b.y0);
-    const float uni = areaA + areaB - inter;
+    return iw * ih;
+}
+
+}  // namespace
+
+float intersectionOverUnion(const FaceCandidate& a, const FaceCandidate& b) {
+    const float inter = intersection(a, b);
+    const float uni = area(a) + area(b) - inter;
     return uni > 0 ? inter / uni : 0.0f;
 }
 
@@ -51,6 +59,19 @@ std::vector<FaceCandidate> weightedNms(std::vector<FaceCandidate> faces, float o
         merged.push_back(m);
     }
     return merged;
+}
+
+std::vector<FaceCandidate> dropPartsOfLargerFaces(std::vector<FaceCandidate> faces, float inside) {
+    std::vector<FaceCandidate> kept;
+    for (const FaceCandidate& f : faces) {
+        const float own = area(f);
+        if (!(own > 0)) continue;  // no face at all
+        const bool part = std::any_of(faces.begin(), faces.end(), [&](const FaceCandidate& larger) {
+            return area(larger) >= 2 * own && intersection(f, larger) >= inside * own;
+        });
+        if (!part) kept.push_back(f);
+    }
+    return kept;
 }
 
 }  // namespace detector

@@ -18,4 +18,12 @@ float intersectionOverUnion(const FaceCandidate& a, const FaceCandidate& b);
 std::vector<FaceCandidate> weightedNms(std::vector<FaceCandidate> faces,
                                        float overlap = kMergeOverlap);
 
+// A fine tile that holds only part of a large face may take that part for a small face of its
+// own. Removes every face whose box lies at least `inside` within the box of a face of at
+// least twice its area (the larger one is the whole face), and every box without area.
+// Keeps the order.
+constexpr float kPartOfLargerFace = 0.6f;
+std::vector<FaceCandidate> dropPartsOfLargerFaces(std::vector<FaceCandidate> faces,
+                                                  float inside = kPartOfLargerFace);
+
 }  // namespace detector
