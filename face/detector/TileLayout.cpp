@@ -47,7 +47,7 @@ std::vector<Tile> tileLayout(int width, int height, const TileLayoutLimits& limi
         }
     }
     for (;;) {
-        const int side = across == 1 ? shortSide
+        const int side = across == 1 ? std::max(shortSide, std::min(longSide, limits.minSide))
                                      : static_cast<int>(std::ceil(sideFor(shortSide, across) - 1e-9));
         const int along = countFor(longSide, side);
         const bool coarsest = across == 1;

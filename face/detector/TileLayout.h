@@ -24,6 +24,7 @@ struct TileLayoutLimits {
     int oneRowSide = 480;        // a picture with a shorter side than this gets one row
     int finestSide = 320;        // otherwise the finest tiles are at most this large...
     int maxFinestTiles = 64;     // ...unless that would need more tiles than this
+    int minSide = 128;           // tiles of a thin strip reach past it rather than shrink
 };
 
 std::vector<Tile> tileLayout(int width, int height, const TileLayoutLimits& limits = {});

@@ -45,10 +45,13 @@ TEST_P(TileLayoutOf, EveryLevelCoversThePictureWithOverlap) {
             ys.insert(t.y);
             // Only the coarsest level keeps faces that cross a tile edge.
             EXPECT_EQ(t.keepFacesAcrossEdges, side == byLevel.rbegin()->first);
-            if (byLevel.size() > 1 || tiles.size() > 1) {
+            // Tiles stay inside the picture along every side that is longer than they are.
+            if (width > t.side) {
                 EXPECT_GE(t.x, 0);
-                EXPECT_GE(t.y, 0);
                 EXPECT_LE(t.x + t.side, width + 1);
+            }
+            if (height > t.side) {
+                EXPECT_GE(t.y, 0);
                 EXPECT_LE(t.y + t.side, height + 1);
             }
         }
@@ -68,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, TileLayoutOf,
                          ::testing::Values(std::pair{368, 207}, std::pair{640, 360}, std::pair{960, 540},
                                            std::pair{1280, 720}, std::pair{1920, 1080}, std::pair{552, 416},
                                            std::pair{360, 640}, std::pair{1080, 1920}, std::pair{100, 64},
-                                           std::pair{1, 1}, std::pair{2000, 3}, std::pair{512, 512},
+                                           std::pair{1, 1}, std::pair{2000, 3}, std::pair{2000, 1}, std::pair{200, 130}, std::pair{512, 512},
                                            std::pair{4000, 3000}, std::pair{32767, 32767}));
 
 // What the `Detection` budgets buy at the readback sizes of a 1920 x 1080 frame.
@@ -94,8 +97,11 @@ TEST(TileLayout, PortraitTilesAreStacked) {
     EXPECT_EQ(tiles[1].y, 280);
 }
 
-TEST(TileLayout, HugePicturesStayBounded) {
+TEST(TileLayout, HugePicturesAndThinStripsStayBounded) {
     EXPECT_LE(tileLayout(32767, 32767).size(), 200u);
+    // A strip one pixel high is not cut into hundreds of one-pixel tiles.
+    EXPECT_LE(tileLayout(2000, 1).size(), 20u);
+    EXPECT_LE(tileLayout(3, 700).size(), 10u);
     EXPECT_TRUE(tileLayout(0, 10).empty());
 }
 
