@@ -4,6 +4,7 @@
 #include "DetectionBudget.h"
 #include "face/detector/FaceDetectCnn.h"
 
+#include <opencv2/core/utils/logger.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -89,6 +90,8 @@ int main(int argc, char** argv) {
     }
     if (images.empty()) return usage();
 
+    // Failures are reported below in this tool's own words.
+    cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_ERROR);
     int status = 0;
     std::vector<unsigned char> buffer(FACEDETECT_RESULT_BUFFER_BYTES);
     for (size_t n = 0; n < images.size(); ++n) {
