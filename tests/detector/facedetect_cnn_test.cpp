@@ -1,0 +1,191 @@
+// facedetect_cnn end to end on real photographs: values, layout, tiling and threads.
+#include "DetectorPictures.h"
+#include "face/detector/TiledDetection.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <thread>
+
+using namespace detector_test;
+
+namespace {
+
+class FaceDetectCnn : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        hopper_ = new cv::Mat(loadPicture(graceHopperPath()));
+        ASSERT_FALSE(hopper_->empty()) << graceHopperPath();
+    }
+    static void TearDownTestSuite() {
+        delete hopper_;
+        hopper_ = nullptr;
+    }
+    static const cv::Mat& hopper() { return *hopper_; }
+
+private:
+    static cv::Mat* hopper_;
+};
+cv::Mat* FaceDetectCnn::hopper_ = nullptr;
+
+// Grace Hopper's portrait, 512 x 512, as the network must see it: RGB scaled to -1..1. Fed BGR
+// or 0..1 the face is still found, but the score and the box move by 2 to 6 units.
+TEST_F(FaceDetectCnn, FindsGraceHopperWithGoldenValues) {
+    const auto faces = detector::detectFaces(hopper());
+    ASSERT_EQ(faces.size(), 1u);
+    const auto& f = faces[0];
+    EXPECT_NEAR(f.score, 0.8862f, 0.004f);
+    const float box[4] = {f.x0, f.y0, f.x1, f.y1};
+    const float goldenBox[4] = {174.0f, 127.0f, 362.0f, 315.0f};
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(box[i], goldenBox[i], 0.8f) << "box value " << i;
+
+    const Detection d = detect(hopper());
+    ASSERT_TRUE(d.ok);
+    ASSERT_EQ(d.faces.size(), 1u);
+    const Record& r = d.faces[0];
+    EXPECT_NEAR(r.score, 89, 1);
+    const int goldenRecord[4] = {174, 127, 188, 188};
+    const int record[4] = {r.x, r.y, r.width, r.height};
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(record[i], goldenRecord[i], 1) << "record value " << i;
+    // Eyes (the picture's left one first), nose tip, mouth corners (left one first).
+    const int goldenLandmarks[10] = {224, 178, 307, 175, 266, 222, 230, 259, 305, 256};
+    for (int k = 0; k < 10; ++k) EXPECT_NEAR(r.landmarks[k], goldenLandmarks[k], 2) << "landmark value " << k;
+    EXPECT_EQ(r.landmarks[0] < r.landmarks[2], true);
+}
+
+TEST_F(FaceDetectCnn, PictureWithoutFaceGivesZero) {
+    const cv::Mat ice = loadPicture(noFacePath());
+    ASSERT_FALSE(ice.empty()) << noFacePath();
+    const Detection d = detect(ice);
+    EXPECT_TRUE(d.ok);
+    EXPECT_TRUE(d.faces.empty());
+}
+
+TEST_F(FaceDetectCnn, PaddedRowStepGivesTheSameFaces) {
+    const Detection packed = detect(hopper());
+    // Rows 13 bytes longer than the pixels, the padding filled with white.
+    cv::Mat wide(hopper().rows, hopper().cols * 3 + 13, CV_8UC1, cv::Scalar(255));
+    cv::Mat padded(hopper().rows, hopper().cols, CV_8UC3, wide.data, wide.step);
+    hopper().copyTo(padded);
+    ASSERT_EQ(padded.data, wide.data);
+    const Detection d = detect(padded);
+    ASSERT_TRUE(d.ok);
+    ASSERT_EQ(d.faces.size(), packed.faces.size());
+    for (size_t i = 0; i < d.faces.size(); ++i)
+        EXPECT_EQ(0, std::memcmp(&d.faces[i], &packed.faces[i], sizeof(Record)));
+}
+
+// The face pasted where tiles meet is found exactly once, where it is.
+struct SeamCase {
+    const char* name;
+    cv::Size canvas;
+    double scale;          // of the 512 x 512 portrait, whose face is 188 px wide
+    cv::Point faceCentre;  // where the face's box centre lands
+};
+
+void PrintTo(const SeamCase& c, std::ostream* os) { *os << c.name; }
+
+class FaceAcrossTiles : public FaceDetectCnn, public ::testing::WithParamInterface<SeamCase> {};
+
+TEST_P(FaceAcrossTiles, IsFoundOnce) {
+    const SeamCase& c = GetParam();
+    const cv::Point2d hopperCentre(268, 221);
+    const cv::Point at(static_cast<int>(c.faceCentre.x - hopperCentre.x * c.scale),
+                       static_cast<int>(c.faceCentre.y - hopperCentre.y * c.scale));
+    const Detection d = detect(pasted(hopper(), c.scale, c.canvas, at));
+    ASSERT_TRUE(d.ok);
+    ASSERT_EQ(d.faces.size(), 1u);
+    const Record& r = d.faces[0];
+    const double size = 188 * c.scale;
+    EXPECT_NEAR(r.x + r.width / 2.0, c.faceCentre.x, 0.1 * size);
+    EXPECT_NEAR(r.y + r.height / 2.0, c.faceCentre.y, 0.1 * size);
+    EXPECT_NEAR(r.width, size, 0.15 * size);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Seams, FaceAcrossTiles,
+    ::testing::Values(
+        // "Crowd (640)" of a 16:9 frame: two 360 squares overlapping from x 280 to 360; the face
+        // is wider than the overlap, so both tiles see part of it.
+        SeamCase{"CrowdLandscape", {640, 360}, 0.6, {320, 180}},
+        // The same picture upright: the squares are stacked, overlapping from y 280 to 360.
+        SeamCase{"CrowdPortrait", {360, 640}, 0.6, {180, 320}},
+        // "Max (1280)": a 60 px face across the right edge (x 277) of the first fine tile.
+        SeamCase{"MaxFineTileEdge", {1280, 720}, 0.32, {272, 300}},
+        // A large face across the middle of a 1920 x 1080 frame.
+        SeamCase{"FullLargeFace", {1920, 1080}, 1.5, {960, 540}}),
+    [](const ::testing::TestParamInfo<SeamCase>& info) { return info.param.name; });
+
+// Unusable input is refused with a null result and a zero count, never a crash.
+struct BadInput {
+    const char* name;
+    bool buffer, pixels;
+    int width, height, step;
+};
+
+void PrintTo(const BadInput& c, std::ostream* os) { *os << c.name; }
+
+class RejectsInput : public ::testing::TestWithParam<BadInput> {};
+
+TEST_P(RejectsInput, WithNullAndZeroCount) {
+    const BadInput& c = GetParam();
+    std::vector<unsigned char> buffer(FACEDETECT_RESULT_BUFFER_BYTES, 0xff);
+    std::vector<unsigned char> pixels(64 * 64 * 3, 100);
+    const int* result = facedetect_cnn(c.buffer ? buffer.data() : nullptr, c.pixels ? pixels.data() : nullptr,
+                                       c.width, c.height, c.step);
+    EXPECT_EQ(result, nullptr);
+    if (c.buffer) {
+        int32_t count;
+        std::memcpy(&count, buffer.data(), sizeof(count));
+        EXPECT_EQ(count, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RejectsInput,
+    ::testing::Values(BadInput{"NoBuffer", false, true, 64, 64, 192}, BadInput{"NoPixels", true, false, 64, 64, 192},
+                      BadInput{"ZeroWidth", true, true, 0, 64, 192}, BadInput{"ZeroHeight", true, true, 64, 0, 192},
+                      BadInput{"NegativeSize", true, true, -64, -64, 192},
+                      BadInput{"StepShorterThanRow", true, true, 64, 64, 190},
+                      BadInput{"ZeroStep", true, true, 64, 64, 0},
+                      BadInput{"WidthPast16Bits", true, true, 40000, 1, 120000}),
+    [](const ::testing::TestParamInfo<BadInput>& info) { return info.param.name; });
+
+// Tiny but valid pictures are searched and hold no face.
+TEST(FaceDetectCnnTiny, PicturesOfAFewPixelsGiveZero) {
+    for (const cv::Size size : {cv::Size(1, 1), cv::Size(3, 2), cv::Size(1, 500), cv::Size(700, 1)}) {
+        const cv::Mat picture(size, CV_8UC3, cv::Scalar(90, 120, 200));
+        const Detection d = detect(picture);
+        EXPECT_TRUE(d.ok) << size;
+        EXPECT_TRUE(d.faces.empty()) << size;
+    }
+}
+
+// Two threads detecting at once (as the plugin's two detection slots do) get exactly what one
+// thread gets.
+TEST_F(FaceDetectCnn, TwoThreadsAtOnceMatchOne) {
+    cv::Mat group = loadPicture(groupPhotoPath(5));
+    ASSERT_FALSE(group.empty());
+    cv::resize(group, group, {560, 409}, 0, 0, cv::INTER_AREA);  // its "Crowd (640)" readback
+    const cv::Mat pictures[2] = {hopper(), group};
+    Detection alone[2] = {detect(pictures[0]), detect(pictures[1])};
+    ASSERT_EQ(alone[0].faces.size(), 1u);
+    ASSERT_EQ(alone[1].faces.size(), 5u);
+
+    Detection together[2][3];
+    std::thread threads[2];
+    for (int t = 0; t < 2; ++t)
+        threads[t] = std::thread([&, t] {
+            for (auto& d : together[t]) d = detect(pictures[t]);
+        });
+    for (auto& t : threads) t.join();
+    for (int t = 0; t < 2; ++t)
+        for (const Detection& d : together[t]) {
+            ASSERT_TRUE(d.ok);
+            ASSERT_EQ(d.faces.size(), alone[t].faces.size());
+            for (size_t i = 0; i < d.faces.size(); ++i)
+                EXPECT_EQ(0, std::memcmp(&d.faces[i], &alone[t].faces[i], sizeof(Record))) << "thread " << t;
+        }
+}
+
+}  // namespace
