@@ -1,0 +1,95 @@
+#include "brand/LogoRegistry.h"
+
+#include "brand/LogoPicture.h"
+#include "platform/Platform.h"
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+namespace brand {
+namespace {
+
+std::mutex& registryMutex() {
+    static std::mutex m;
+    return m;
+}
+std::vector<LogoImage*>& registry() {
+    static std::vector<LogoImage*> logos;
+    return logos;
+}
+
+// Uploads the picture (or one transparent texel) on unit 13 with mipmaps; leaves unit 1 active.
+void makeTexture(LogoImage& logo, const LogoPicture& picture) {
+    static const uint8_t kClear[4] = {0, 0, 0, 0};
+    const bool loaded = picture.ok();
+    GLint previousAlignment = 4;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &previousAlignment);
+    GLint previousUnpackBuffer = 0;
+    glGetIntegerv(GL_PIXEL_UNPACK_BUFFER_BINDING, &previousUnpackBuffer);
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+    glActiveTexture(GL_TEXTURE13);
+    glGenTextures(1, &logo.texture);
+    glBindTexture(GL_TEXTURE_2D, logo.texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, loaded ? picture.width : 1, loaded ? picture.height : 1, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, loaded ? picture.rgba.data() : kClear);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, previousAlignment);
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, static_cast<GLuint>(previousUnpackBuffer));
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE1);
+    logo.height = loaded ? picture.height : 1;
+    logo.aspect = loaded ? picture.aspect : 1.0f;
+    logo.loaded = loaded;
+}
+
+}  // namespace
+
+LogoImage* acquireLogo(const std::string& path, int64_t stamp) {
+    void* context = platform::currentGLContext();
+    {
+        std::lock_guard<std::mutex> lock(registryMutex());
+        for (LogoImage* logo : registry()) {
+            if (logo->context == context && logo->path == path && logo->stamp == stamp && logo->texture != 0 &&
+                glIsTexture(logo->texture)) {
+                ++logo->refCount;
+                return logo;
+            }
+        }
+    }
+    auto* logo = new LogoImage();
+    logo->context = context;
+    logo->path = path;
+    logo->stamp = stamp;
+    logo->refCount = 1;
+    makeTexture(*logo, stamp != 0 ? loadLogoFile(path) : LogoPicture{});
+    std::lock_guard<std::mutex> lock(registryMutex());
+    registry().push_back(logo);
+    return logo;
+}
+
+void releaseLogo(LogoImage*& logo) {
+    LogoImage* held = logo;
+    logo = nullptr;
+    if (!held) return;
+    {
+        std::lock_guard<std::mutex> lock(registryMutex());
+        if (--held->refCount > 0) return;
+        auto& logos = registry();
+        logos.erase(std::remove(logos.begin(), logos.end(), held), logos.end());
+    }
+    if (held->texture) glDeleteTextures(1, &held->texture);
+    delete held;
+}
+
+std::size_t registeredLogos() {
+    std::lock_guard<std::mutex> lock(registryMutex());
+    return registry().size();
+}
+
+}  // namespace brand
