@@ -1,0 +1,177 @@
+#include "brand/BrandBinding.h"
+#include "brand/BrandLines.h"
+#include "brand/LogoFile.h"
+#include "brand/LogoPicture.h"
+#include "brand/UserFolders.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(CleanLogoPath, StripsWhatAPasteBringsAlong) {
+    struct { const char* in; const char* out; } cases[] = {
+        {"\"/home/me/logo.png\"\r\n", "/home/me/logo.png"},
+        {"  'C:\\Users\\me\\logo.png'  ", "C:\\Users\\me\\logo.png"},
+        {"file:///home/me/logo.png", "/home/me/logo.png"},
+        {"file:///C:/x.png", "C:/x.png"},   // the slash before a drive letter goes too
+        {"\"file:///D:/Art/logo.png\"\n", "D:/Art/logo.png"},
+        {"file://server/share/logo.png", "server/share/logo.png"},
+        {"", ""},
+        {"\"\"\n", ""},
+        {"plain.png", "plain.png"},
+    };
+    for (auto c : cases) EXPECT_EQ(brand::cleanLogoPath(c.in), c.out) << c.in;
+}
+
+TEST(UserFolders, DocumentsFirstThenTheEnvironmentFallbacksWithoutRemovingDuplicates) {
+    using brand::buildUserFolders;
+    EXPECT_EQ(buildUserFolders("C:\\Users\\a\\Documents", std::string("C:\\Users\\a\\OneDrive"), std::string("C:\\Users\\a"),
+                               std::string("C:\\Users\\Public"), '\\'),
+              (std::vector<std::string>{"C:\\Users\\a\\Documents\\OrvFX\\", "C:\\Users\\a\\OneDrive\\Documents\\OrvFX\\",
+                                        "C:\\Users\\a\\Documents\\OrvFX\\", "C:\\Users\\Public\\Documents\\OrvFX\\"}));
+    EXPECT_EQ(buildUserFolders("", std::nullopt, std::string("/home/a"), std::string(""), '/'),
+              (std::vector<std::string>{"/home/a/Documents/OrvFX/"}));
+    EXPECT_TRUE(buildUserFolders("", std::nullopt, std::nullopt, std::nullopt, '/').empty());
+}
+
+class LogoFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = fs::temp_directory_path() / ("orv-logo-files-" + std::to_string(::getpid()));
+        fs::remove_all(root_);
+        fs::create_directories(root_ / "a");
+        fs::create_directories(root_ / "b");
+    }
+    void TearDown() override { fs::remove_all(root_); }
+    void touch(const fs::path& p, const std::string& bytes = "x") { std::ofstream(p, std::ios::binary) << bytes; }
+    std::string folder(const char* name) { return (root_ / name).string() + "/"; }
+    fs::path root_;
+};
+
+TEST_F(LogoFiles, SearchTakesTheFirstFolderThenTheNameOrder) {
+    const std::vector<std::string> folders = {folder("a"), folder("b")};
+    EXPECT_EQ(brand::findLogoFile(folders), "");
+    touch(root_ / "b" / "logo.png");
+    EXPECT_EQ(brand::findLogoFile(folders), folder("b") + "logo.png");
+    touch(root_ / "a" / "Logo.jpg");
+    EXPECT_EQ(brand::findLogoFile(folders), folder("a") + "Logo.jpg");
+    touch(root_ / "a" / "LOGO.png");
+    EXPECT_EQ(brand::findLogoFile(folders), folder("a") + "LOGO.png");
+    touch(root_ / "a" / "logo.gif");  // not one of the names
+    EXPECT_EQ(brand::findLogoFile(folders), folder("a") + "LOGO.png");
+}
+
+TEST_F(LogoFiles, StampChangesWithTheFileAndIsZeroWithoutOne) {
+    const fs::path p = root_ / "a" / "logo.png";
+    EXPECT_EQ(brand::fileStamp(p.string()), 0);
+    touch(p, "12345");
+    const int64_t first = brand::fileStamp(p.string());
+    EXPECT_GT(first, 0);
+    touch(p, "1234567");
+    EXPECT_EQ(brand::fileStamp(p.string()), first + 2);  // same second, two bytes more
+}
+
+TEST(LogoPicture, ReducesByTheSmallestIntegerFactor) {
+    struct { int w, h, factor, outW, outH; } cases[] = {
+        {5000, 3000, 3, 1666, 1000}, {4096, 4096, 2, 2048, 2048}, {2048, 10, 1, 2048, 10},
+        {2049, 1, 2, 1024, 1}, {1, 5000, 3, 1, 1666},
+    };
+    for (auto c : cases) {
+        EXPECT_EQ(brand::reductionFactor(c.w, c.h), c.factor) << c.w << "x" << c.h;
+        std::vector<uint8_t> pixels(static_cast<size_t>(c.w) * c.h * 4, 200);
+        auto out = brand::reduceAndPremultiply(pixels.data(), c.w, c.h);
+        EXPECT_EQ(out.width, c.outW);
+        EXPECT_EQ(out.height, c.outH);
+        EXPECT_FLOAT_EQ(out.aspect, static_cast<float>(c.w) / c.h);
+        // A uniform picture stays uniform: boxes running past a thin picture average only what
+        // lies inside it.
+        const uint8_t expected = static_cast<uint8_t>(200 * 200 / 255.0 + 0.5);
+        EXPECT_EQ(out.rgba[0], expected) << c.w << "x" << c.h;
+        EXPECT_EQ(out.rgba[3], 200);
+        EXPECT_EQ(out.rgba[out.rgba.size() - 4], expected) << c.w << "x" << c.h;
+    }
+}
+
+TEST(LogoPicture, PremultipliesWithRounding) {
+    const uint8_t redHalf[4] = {255, 0, 0, 128};
+    auto out = brand::reduceAndPremultiply(redHalf, 1, 1);
+    EXPECT_EQ(std::vector<uint8_t>(out.rgba.begin(), out.rgba.end()), (std::vector<uint8_t>{128, 0, 0, 128}));
+    const uint8_t box[16] = {255, 255, 255, 255, 0, 0, 0, 0, 255, 255, 255, 255, 0, 0, 0, 0};
+    auto reduced = brand::reduceAndPremultiply(box, 4, 1);
+    EXPECT_EQ(reduced.width, 4);
+    EXPECT_EQ(reduced.rgba[4 * 1 + 3], 0);
+}
+
+// A PNG signature and header chunk claiming the given size, with nothing after it.
+std::vector<uint8_t> pngHeader(uint32_t w, uint32_t h) {
+    std::vector<uint8_t> b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    for (uint32_t v : {w, h})
+        for (int s = 24; s >= 0; s -= 8) b.push_back(static_cast<uint8_t>(v >> s));
+    b.insert(b.end(), {8, 6, 0, 0, 0, 0, 0, 0, 0});
+    return b;
+}
+
+TEST(LogoPicture, BrokenOrAbsurdFilesGiveNoPicture) {
+    auto huge = pngHeader(100000, 100000);
+    EXPECT_FALSE(brand::decodeLogo(huge.data(), huge.size()).ok());
+    auto manyPixels = pngHeader(16000, 16000);  // each side allowed, but 256 million pixels
+    EXPECT_FALSE(brand::decodeLogo(manyPixels.data(), manyPixels.size()).ok());
+    auto truncated = pngHeader(64, 64);
+    EXPECT_FALSE(brand::decodeLogo(truncated.data(), truncated.size()).ok());
+    const uint8_t junk[] = "not a picture at all";
+    EXPECT_FALSE(brand::decodeLogo(junk, sizeof junk).ok());
+    EXPECT_FALSE(brand::decodeLogo(nullptr, 0).ok());
+    EXPECT_FALSE(brand::loadLogoFile("/nonexistent/logo.png").ok());
+    EXPECT_FALSE(brand::loadLogoFile("").ok());
+}
+
+TEST(BrandLines, SplitOnLineBreaksAndBars) {
+    using V = std::vector<std::string>;
+    struct { const char* text; V lines; } cases[] = {
+        {"ORV|LIVE", V{"ORV", "LIVE"}},
+        {"ORV||LIVE", V{"ORV", "", "LIVE"}},
+        {"ORV\r\nLIVE", V{"ORV", "LIVE"}},
+        {"ORV\rLIVE\n", V{"ORV", "LIVE", ""}},
+        {"", V{""}},
+        {"\r\r\n", V{"", "", ""}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(brand::splitLines(c.text), c.lines) << c.text;
+    EXPECT_EQ(brand::fitLines({"one"}, 3), (V{"one", "", ""}));
+    EXPECT_EQ(brand::fitLines({"1", "2", "3", "4", "5"}, 3), (V{"1", "2", "3"}));
+    EXPECT_EQ(brand::splitLines("1|2|3|4|5|6|7|8|9|10|11|12|13|14|15|16|17|18|19|20").size(), 20u);
+}
+
+TEST(BrandLines, TimeAndDateFillEveryPlaceholder) {
+    std::tm t{};
+    t.tm_hour = 7;
+    t.tm_min = 5;
+    t.tm_sec = 9;
+    t.tm_mday = 3;
+    t.tm_mon = 2;
+    t.tm_year = 125;
+    const std::string time = brand::formatTime(t), date = brand::formatDate(t);
+    EXPECT_EQ(time, "07:05:09");
+    EXPECT_EQ(date, "03/03/2025");
+    EXPECT_EQ(brand::formatDate(std::tm{}), "00/01/1900");
+    EXPECT_EQ(brand::fillTimeAndDate("LIVE {TIME} {TIME} on {DATE}", time, date), "LIVE 07:05:09 07:05:09 on 03/03/2025");
+    EXPECT_EQ(brand::fillTimeAndDate("{DATE{TIME}}", time, date), "{DATE07:05:09}");
+}
+
+TEST(BrandRows, RowsDescribeWidthAndPlaceInTheAtlas) {
+    auto empty = brand::brandRowFor(0, 0.0f);
+    EXPECT_FLOAT_EQ(empty.x, 1.0f / 2048);
+    EXPECT_FLOAT_EQ(empty.w, 0.0f);
+    auto third = brand::brandRowFor(2, 512.0f);
+    EXPECT_FLOAT_EQ(third.x, 0.25f);
+    EXPECT_FLOAT_EQ(third.y, 128.0f / 1024);
+    EXPECT_FLOAT_EQ(third.z, 192.0f / 1024);
+    EXPECT_FLOAT_EQ(third.w, 8.0f);
+}
+
+}  // namespace
