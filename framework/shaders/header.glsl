@@ -41,14 +41,14 @@ vec4 stateAt( vec2 p ) { return texture( stateTex, clamp( p, 0.0, 1.0 ) ); }
 vec4 stateCell( vec2 p )
 {
     ivec2 size = textureSize( stateTex, 0 );
-    ivec2 cell = clamp( ivec2( clamp( p, 0.0, 1.0 ) * vec2( size ) ), ivec2( 0 ), size - 1 );
+    ivec2 cell = clamp( ivec2( clamp( p, 0.0, 1.0 ) * vec2( size ) ), ivec2( 0 ), max( size - 1, ivec2( 0 ) ) );
     return texelFetch( stateTex, cell, 0 );
 }
 vec4 preAt( vec2 p ) { return texture( preTex, clamp( p, 0.0, 1.0 ) ); }
 vec4 preCell( vec2 p )
 {
     ivec2 size = textureSize( preTex, 0 );
-    ivec2 cell = clamp( ivec2( clamp( p, 0.0, 1.0 ) * vec2( size ) ), ivec2( 0 ), size - 1 );
+    ivec2 cell = clamp( ivec2( clamp( p, 0.0, 1.0 ) * vec2( size ) ), ivec2( 0 ), max( size - 1, ivec2( 0 ) ) );
     return texelFetch( preTex, cell, 0 );
 }
 

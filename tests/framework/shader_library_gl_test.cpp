@@ -64,7 +64,7 @@ protected:
     void TearDown() override {
         glUseProgram(0);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        for (int unit : {0, 1, 9, 10, 11, 12}) {
+        for (int unit : {0, 1, 4, 5, 6, 8, 9, 10, 11, 12, 15}) {
             glActiveTexture(GL_TEXTURE0 + unit);
             glBindTexture(GL_TEXTURE_2D, 0);
         }
@@ -107,6 +107,22 @@ protected:
         program_.set("inputTexture", 0);
         program_.set("maskField", 1);
         for (int i = 0; i < 4; ++i) program_.set(("echoTex" + std::to_string(i)).c_str(), 9 + i);
+        program_.set("preTex", 4);
+        program_.set("stateTex", 8);
+        return true;
+    }
+
+    // Compiles an effect's main program as SetupFX assembled it and fixes its samplers.
+    bool makeMain(const ffglqs::Plugin& effect, const std::string& text) {
+        if (!compile(program_, effect, text, "main")) return false;
+        glUseProgram(program_.id());
+        program_.set("maxUV", 1.0f, 1.0f);
+        program_.set("fieldTexel", 1.0f / 480.0f, 1.0f / 270.0f);
+        program_.set("inputTexture", 0);
+        program_.set("maskField", 1);
+        program_.set("physField", 5);
+        program_.set("revealField", 6);
+        program_.set("inertiaField", 15);
         return true;
     }
 
@@ -215,6 +231,10 @@ TEST_F(ShaderLibraryGL, LibraryFunctionsGiveTheirDocumentedValues) {
          {0, 1, 0.5f, 0.25f}, 1e-5f},
         {"vec4( toUV( toP( vec2( 0.3, 0.6 ) + probeZero ) ), 0.0, 1.0 )", {0.3f, 0.6f, 0, 1}, 1e-5f},
         // framework textures: echoTex3 stands in for every index past 2
+        {"vec4( preCell( vec2( 0.6, 0.5 ) ).r, preCell( vec2( 1.0 + probeZero, 0.5 ) ).r, preCell( vec2( -1.0 ) ).r, stateCell( vec2( 0.3, 2.0 ) ).r )",
+         {3, 4, 1, 20}, 1e-6f},
+        {"vec4( stateAt( vec2( 0.5 ) + probeZero ).r, preAt( vec2( 0.375, 0.5 ) ).r, stateCell( vec2( 0.99 ) ).r, 0.0 )",
+         {25, 2, 40, 0}, 1e-4f},
         {"vec4( echoAt( 0, vec2( 0.5 ) ).r, echoAt( 2, vec2( 0.5 ) ).r, echoAt( 3, vec2( 0.5 ) ).r, echoAt( 7 + int( probeZero ), vec2( 0.5 ) ).r )",
          {0.1f, 0.3f, 0.4f, 0.4f}, 1e-6f},
         // relief lighting leaves a flat, full field unchanged, and darkens where the body is thin
@@ -233,6 +253,20 @@ TEST_F(ShaderLibraryGL, LibraryFunctionsGiveTheirDocumentedValues) {
     for (int i = 0; i < 4; ++i) {
         const float echo[4] = {0.1f * (i + 1), 0, 0, 1};
         texture1x1(GL_RGBA32F, echo, 9 + i);
+    }
+    // Cell tables of four texels in a row: preTex 1, 2, 3, 4 and stateTex 10, 20, 30, 40.
+    for (auto [unit, scale] : {std::pair{4, 1.0f}, std::pair{8, 10.0f}}) {
+        float row[16] = {};
+        for (int i = 0; i < 4; ++i) row[i * 4] = scale * (i + 1);
+        GLuint t = texture1x1(GL_RGBA32F, row, unit);
+        glActiveTexture(GL_TEXTURE0 + unit);
+        glBindTexture(GL_TEXTURE_2D, t);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, 4, 1, 0, GL_RGBA, GL_FLOAT, row);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glActiveTexture(GL_TEXTURE0);
     }
     std::vector<float> pixels = draw(static_cast<int>(probes.size()));
     for (size_t k = 0; k < probes.size(); ++k) {
@@ -300,6 +334,81 @@ TEST_F(ShaderLibraryGL, ReliefLightingChangesColourOnlyWhereTheBodyIsShaped) {
     EXPECT_NEAR(pixels[4], 0.2f * ao, 1e-4f);
     EXPECT_NEAR(pixels[5], 0.5f * ao, 1e-4f);
     EXPECT_NEAR(pixels[6], 0.8f * ao, 1e-4f);
+}
+
+// The wrapper main around an effect that shows how far its reads were displaced.
+struct DisplacementEffect : FXBase {
+    DisplacementEffect() {
+        SetupFX("void main() { fragColor = vec4( ( i_uv - fxUV0 ) * 100.0, 0.0, 1.0 ); }\n", true, 0, 0);
+    }
+    using ffglqs::Plugin::FragmentShader;
+};
+
+TEST_F(ShaderLibraryGL, WrapperMainDisplacesRelightsAndRevealsAsAsked) {
+    DisplacementEffect effect;
+    ASSERT_EQ(effect.FragmentShader().rfind("#define FX_GENERIC_INERTIA 1\n#define FX_MAKE_3D 1\n"
+                                            "#define FX_MOTION_REVEAL 1\n", 0),
+              0u);
+    ASSERT_TRUE(makeMain(effect, effect.FragmentShader()));
+    const float input[4] = {0.4f, 0.2f, 0.6f, 1.0f};
+    const float flatField[4] = {1, 1, 1, 0.5f};
+    const float still[4] = {0, 0, 0, 0};
+    texture1x1(GL_RGBA32F, input, 0);
+    texture1x1(GL_RGBA32F, flatField, 1);
+    texture1x1(GL_RGBA32F, still, 5);   // physField, updated per case
+    texture1x1(GL_RGBA32F, still, 15);  // inertiaField, updated per case
+    texture1x1(GL_RGBA32F, still, 6);  // no motion anywhere
+
+    struct Case {
+        const char* name;
+        float springX, prefilteredX, inertiaPre, inertia, studio, motionMode, motion;
+        Vec4 expected;
+    };
+    const float ramp = [] {  // smoothstep(0.0015, 0.005, 0.004)
+        float t = (0.004f - 0.0015f) / 0.0035f;
+        return t * t * (3 - 2 * t);
+    }();
+    const Case cases[] = {
+        {"inertia 0 reads undisplaced", 0.01f, 0, 0, 0.0f, 0, 0, 1, {0, 0, 0, 1}},
+        {"spring displacement, nine taps", 0.01f, 0, 0, 1.0f, 0, 0, 1, {-1, 0, 0, 1}},
+        {"displacement scaled by Inertia", 0.01f, 0, 0, 2.0f, 0, 0, 1, {-2, 0, 0, 1}},
+        {"limited to 0.02", 0.05f, 0, 0, 1.0f, 0, 0, 1, {-2, 0, 0, 1}},
+        {"a body at rest does not move", 0.001f, 0, 0, 1.0f, 0, 0, 1, {0, 0, 0, 1}},
+        {"prefiltered field for big outputs", 0.05f, 0.004f, 1, 1.0f, 0, 0, 1, {-0.4f * ramp, 0, 0, 1}},
+        {"Studio_3D at 0.001 passes the effect", 0, 0, 0, 1.0f, 0.001f, 0, 1, {0, 0, 0, 1}},
+        {"motion reveal off whatever Motion says", 0, 0, 0, 1.0f, 0, 0, 1, {0, 0, 0, 1}},
+        {"Motion 0.5 on a still pixel: half input", 0, 0, 0, 1.0f, 0, 1, 0.5f, {0.2f, 0.1f, 0.3f, 1}},
+        {"Motion 1 on a still pixel: the input", 0, 0, 0, 1.0f, 0, 1, 1.0f, {0.4f, 0.2f, 0.6f, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const float spring[4] = {0, 0, c.springX, 0};
+        const float low[4] = {c.prefilteredX, 0, 0, 0};
+        glActiveTexture(GL_TEXTURE5);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 1, 1, GL_RGBA, GL_FLOAT, spring);
+        glActiveTexture(GL_TEXTURE15);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 1, 1, GL_RGBA, GL_FLOAT, low);
+        glActiveTexture(GL_TEXTURE0);
+        glUseProgram(program_.id());
+        program_.set("fxInertiaPre", c.inertiaPre);
+        program_.set("Inertia", c.inertia);
+        program_.set("Studio_3D", c.studio);
+        program_.set("Motion_Mode", c.motionMode);
+        program_.set("Motion", c.motion);
+        std::vector<float> pixels = draw(4);
+        EXPECT_NEAR(pixels[4], c.expected.x, 1e-3f);
+        EXPECT_NEAR(pixels[5], c.expected.y, 1e-3f);
+        EXPECT_NEAR(pixels[6], c.expected.z, 1e-3f);
+        EXPECT_NEAR(pixels[7], c.expected.w, 1e-3f);
+    }
+
+    // With Studio_3D up the relief lighting takes over the picture.
+    glUseProgram(program_.id());
+    program_.set("Inertia", 0.0f);
+    program_.set("Motion_Mode", 0.0f);
+    program_.set("Studio_3D", 1.0f);
+    std::vector<float> lit = draw(4);
+    EXPECT_GT(std::fabs(lit[4]) + std::fabs(lit[5]) + std::fabs(lit[6]), 0.01f);
 }
 
 }  // namespace
