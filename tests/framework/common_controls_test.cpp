@@ -141,7 +141,7 @@ TEST(CommonControls, PreAndStateTextsFollowTheOptInsMadeBeforeSetup) {
     EXPECT_TRUE(late.noTexts());
 }
 
-TEST(FaceSetup, AssemblesWithItsLooksAsTheDocumentedFullFrameEffect) {
+TEST(FaceSetup, AssemblesItsLooksAsAFullFrameEffectWith3D) {
     fxtest::FaceTexts face;
     const std::string& text = face.FragmentShader();
     // Generic inertia off (the looks name inertia in a comment), 3D on, framework motion reveal on;

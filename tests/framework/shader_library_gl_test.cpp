@@ -1,5 +1,5 @@
 // The assembled programs compile and link on the GL context, and the shared shader library gives
-// its documented values when rendered and read back.
+// the values its functions promise when rendered and read back.
 #include "GLTest.h"
 #include "TestEffects.h"
 
@@ -188,7 +188,7 @@ struct Probe {
     float tolerance;
 };
 
-TEST_F(ShaderLibraryGL, LibraryFunctionsGiveTheirDocumentedValues) {
+TEST_F(ShaderLibraryGL, LibraryFunctionsGiveTheirPromisedValues) {
     const Vec4 h22 = hash22and32(1.5f, 7.25f);
     const Vec4 h32 = hash22and32(-4.5f, 12.0f);
     const float lnTiny = std::log(1e-30f), log2Tiny = std::log2(1e-30f);
