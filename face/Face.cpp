@@ -2,4 +2,7 @@
 
 #include "face_shaders.h"
 
-Face::Face() { SetupFX(std::string(face_shaders::looks_glsl()), true, 0, 2); }
+Face::Face() {
+    EnablePreFixed(40, 24);
+    SetupFX(std::string(face_shaders::looks_glsl()), true, 0, 2);
+}

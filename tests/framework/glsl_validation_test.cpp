@@ -1,0 +1,61 @@
+// Every assembled program, as the kit hands it to the driver, passes the reference GLSL compiler
+// (glslangValidator): a broken shader fails here even before anything is drawn.
+#include "TestEffects.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readAll(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Writes the complete fragment text to a file and runs the validator on it.
+void expectValid(const ffglqs::Plugin& plugin, const std::string& body, const std::string& name) {
+    SCOPED_TRACE(name);
+    ASSERT_FALSE(body.empty());
+    const fs::path dir = fs::path(ORV_BINARY_DIR) / "test-out" / "glsl";
+    fs::create_directories(dir);
+    const fs::path file = dir / (name + ".frag.txt");
+    const fs::path log = dir / (name + ".log");
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << plugin.BuildFragmentText(body);
+        ASSERT_TRUE(out.good());
+    }
+    const std::string command = std::string(GLSLANG_VALIDATOR) + " -S frag \"" + file.string() + "\" > \"" +
+                                log.string() + "\" 2>&1";
+    int status = std::system(command.c_str());
+    EXPECT_EQ(status, 0) << readAll(log);
+}
+
+TEST(GlslValidation, AssembledProgramsOfTestEffectsAndFace) {
+    fxtest::FullEffect full;
+    expectValid(full, full.FragmentShader(), "full_main");
+    expectValid(full, full.preText(), "full_pre");
+    expectValid(full, full.stateText(), "full_state");
+
+    fxtest::FullEffect flat(fxtest::kFullEffectCode, false, 0, 2);
+    expectValid(flat, flat.FragmentShader(), "no3d_main");
+
+    fxtest::OwnMotionEffect own;
+    expectValid(own, own.FragmentShader(), "own_motion_main");
+
+    fxtest::FaceTexts face;
+    expectValid(face, face.FragmentShader(), "face_main");
+    expectValid(face, face.preText(), "face_pre");
+}
+
+}  // namespace
