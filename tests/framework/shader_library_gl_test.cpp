@@ -319,7 +319,9 @@ TEST_F(ShaderLibraryGL, MaskAtHonoursScopeAndMaskSource) {
         program_.set("Luma_Key", c.lumaKey);
         std::vector<float> pixels = draw(2);
         EXPECT_NEAR(pixels[0], c.mask, 1e-4f);
-        if (c.input == person) EXPECT_NEAR(pixels[4], luma, 1e-5f);
+        if (c.input == person) {
+            EXPECT_NEAR(pixels[4], luma, 1e-5f);
+        }
     }
 }
 
