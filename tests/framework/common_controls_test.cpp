@@ -144,10 +144,10 @@ TEST(CommonControls, PreAndStateTextsFollowTheOptInsMadeBeforeSetup) {
 TEST(FaceSetup, AssemblesItsLooksAsAFullFrameEffectWith3D) {
     fxtest::FaceTexts face;
     const std::string& text = face.FragmentShader();
-    // Generic inertia off (the looks name inertia in a comment), 3D on, framework motion reveal on;
-    // no brand layer yet.
+    // Generic inertia off (the looks name inertia in a comment), 3D on, framework motion reveal
+    // on, brand layer on.
     EXPECT_EQ(text.rfind("#define FX_GENERIC_INERTIA 0\n#define FX_MAKE_3D 1\n#define FX_MOTION_REVEAL 1\n"
-                         "#define FX_BRAND 0\n",
+                         "#define FX_BRAND 1\n",
                          0),
               0u);
     EXPECT_FALSE(face.preText().empty());
@@ -159,6 +159,13 @@ TEST(FaceSetup, AssemblesItsLooksAsAFullFrameEffectWith3D) {
     EXPECT_EQ(face.OptionIndex("Mask_Source", -1), 0);
     EXPECT_NE(face.GetParam("Studio_3D"), nullptr);
     EXPECT_EQ(names(face).back(), "Render_Scale");
+    // The brand controls stand between the effect's own and the common ones.
+    const auto all = names(face);
+    const std::vector<std::string> brand(all.begin(), all.begin() + 6);
+    EXPECT_EQ(brand, (std::vector<std::string>{"Logo", "Logo_Place", "Logo_Size", "Logo_X", "Logo_Y", "Logo_Opacity"}));
+    EXPECT_EQ(face.OptionIndex("Logo_Place", -1), 1);
+    EXPECT_EQ(face.GetParam("Logo_Opacity")->group(), "Logo");
+    EXPECT_EQ(face.GetParam("Logo_Size")->displayName(), "Logo Size");
 }
 
 }  // namespace
