@@ -14,30 +14,9 @@
 namespace ffgl {
 namespace {
 
-FFMixed fromUInt(uint32_t v) {
-    FFMixed m;
-    m.PointerValue = nullptr;
-    m.UIntValue = v;
-    return m;
-}
-FFMixed fromPointer(const void* p) {
-    FFMixed m;
-    m.PointerValue = const_cast<void*>(p);
-    return m;
-}
-FFMixed fromFloat(float f) {
-    uint32_t bits;
-    std::memcpy(&bits, &f, sizeof bits);
-    return fromUInt(bits);
-}
-float toFloat(uint32_t bits) {
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
-}
-const FFMixed kFail = fromUInt(kFailure);
-const FFMixed kOk = fromUInt(kSuccess);
-FFMixed result(FFResult r) { return fromUInt(r); }
+const FFMixed kFail = ffMixedUInt(kFailure);
+const FFMixed kOk = ffMixedUInt(kSuccess);
+FFMixed result(FFResult r) { return ffMixedUInt(r); }
 
 // Module-level state: the identity records and the prototype that answers parameter queries
 // before any instance exists.
@@ -104,13 +83,13 @@ FFMixed moduleCode(uint32_t code, FFMixed input) {
     switch (code) {
         case kGetInfo:
             fillRecords();
-            return fromPointer(&module().info);
+            return ffMixedPointer(&module().info);
         case kGetExtendedInfo:
             fillRecords();
-            return fromPointer(&module().extended);
+            return ffMixedPointer(&module().extended);
         case kGetPluginShortName:
             fillRecords();
-            return fromPointer(module().shortName.c_str());
+            return ffMixedPointer(module().shortName.c_str());
         case kInitialise:
             return prototype() ? kOk : kFail;
         case kDeinitialise: {
@@ -121,16 +100,16 @@ FFMixed moduleCode(uint32_t code, FFMixed input) {
         }
         case kGetPluginCaps:
             switch (input.UIntValue) {
-                case kCapSetTime: return fromUInt(kTrue);
+                case kCapSetTime: return ffMixedUInt(kTrue);
                 case kCapMinimumInputFrames: {
                     CFFGLPlugin* p = prototype();
-                    return p ? fromUInt(static_cast<uint32_t>(p->GetMinInputs())) : kFail;
+                    return p ? ffMixedUInt(static_cast<uint32_t>(p->GetMinInputs())) : kFail;
                 }
                 case kCapMaximumInputFrames: {
                     CFFGLPlugin* p = prototype();
-                    return p ? fromUInt(static_cast<uint32_t>(p->GetMaxInputs())) : kFail;
+                    return p ? ffMixedUInt(static_cast<uint32_t>(p->GetMaxInputs())) : kFail;
                 }
-                default: return fromUInt(kFalse);
+                default: return ffMixedUInt(kFalse);
             }
         default:
             break;
@@ -140,37 +119,37 @@ FFMixed moduleCode(uint32_t code, FFMixed input) {
     if (!proto) return kFail;
     switch (code) {
         case kGetNumParameters:
-            return fromUInt(static_cast<uint32_t>(proto->GetNumParams()));
+            return ffMixedUInt(static_cast<uint32_t>(proto->GetNumParams()));
         case kGetParameterName: {
             ffglqs::Param* p = proto->GetParam(input.UIntValue);
-            return p ? fromPointer(p->name().c_str()) : kFail;
+            return p ? ffMixedPointer(p->name().c_str()) : kFail;
         }
         case kGetParameterDefault: {
             ffglqs::Param* p = proto->GetParam(input.UIntValue);
             if (!p) return kFail;
-            return p->isTextual() ? fromPointer(p->defaultText().c_str()) : fromFloat(p->hostDefault());
+            return p->isTextual() ? ffMixedPointer(p->defaultText().c_str()) : ffMixedFloat(p->hostDefault());
         }
         case kGetParameterType: {
             ffglqs::Param* p = proto->GetParam(input.UIntValue);
-            return p ? fromUInt(p->type()) : kFail;
+            return p ? ffMixedUInt(p->type()) : kFail;
         }
         case kGetNumParameterElements: {
             ffglqs::Param* p = proto->GetParam(input.UIntValue);
-            return p ? fromUInt(static_cast<uint32_t>(p->elements().size())) : kFail;
+            return p ? ffMixedUInt(static_cast<uint32_t>(p->elements().size())) : kFail;
         }
         case kGetParameterUsage:
-            return proto->GetParam(input.UIntValue) ? fromUInt(0) : kFail;
+            return proto->GetParam(input.UIntValue) ? ffMixedUInt(0) : kFail;
         case kGetParameterElementName: {
             auto* request = static_cast<const GetParameterElementStruct*>(input.PointerValue);
             ffglqs::Param* p = request ? proto->GetParam(request->ParameterNumber) : nullptr;
             if (!p || request->ElementNumber >= p->elements().size()) return kFail;
-            return fromPointer(p->elements()[request->ElementNumber].c_str());
+            return ffMixedPointer(p->elements()[request->ElementNumber].c_str());
         }
         case kGetParameterElementValue: {
             auto* request = static_cast<const GetParameterElementStruct*>(input.PointerValue);
             ffglqs::Param* p = request ? proto->GetParam(request->ParameterNumber) : nullptr;
             if (!p || request->ElementNumber >= p->elements().size()) return kFail;
-            return fromFloat(static_cast<float>(request->ElementNumber));
+            return ffMixedFloat(static_cast<float>(request->ElementNumber));
         }
         case kGetRange: {
             auto* request = static_cast<GetRangeStruct*>(input.PointerValue);
@@ -189,16 +168,16 @@ FFMixed moduleCode(uint32_t code, FFMixed input) {
         }
         case kGetNumFileExtensions: {
             ffglqs::Param* p = proto->GetParam(input.UIntValue);
-            return p ? fromUInt(static_cast<uint32_t>(p->extensions().size())) : kFail;
+            return p ? ffMixedUInt(static_cast<uint32_t>(p->extensions().size())) : kFail;
         }
         case kGetFileExtension: {
             auto* request = static_cast<const GetFileExtensionStruct*>(input.PointerValue);
             ffglqs::Param* p = request ? proto->GetParam(request->ParameterNumber) : nullptr;
             if (!p || request->ExtensionNumber >= p->extensions().size()) return kFail;
-            return fromPointer(p->extensions()[request->ExtensionNumber].c_str());
+            return ffMixedPointer(p->extensions()[request->ExtensionNumber].c_str());
         }
         case kGetNumElementSeparators:
-            return proto->GetParam(input.UIntValue) ? fromUInt(0) : kFail;
+            return proto->GetParam(input.UIntValue) ? ffMixedUInt(0) : kFail;
         case kGetSeparatorElementIndex:
             return kFail;  // no parameter has separators
         case kGetParameterGroup: {
@@ -230,13 +209,13 @@ FFMixed instantiate(FFMixed input) {
         r = instance->InitGL(viewport);
     }
     if (r != kSuccess) return kFail;
-    return fromPointer(instance.release());
+    return ffMixedPointer(instance.release());
 }
 
 FFMixed instanceCode(uint32_t code, FFMixed input, CFFGLPlugin* plugin) {
     switch (code) {
         case kGetParameterDisplay:
-            return plugin->GetParam(input.UIntValue) ? fromPointer(plugin->GetParameterDisplay(input.UIntValue)) : kFail;
+            return plugin->GetParam(input.UIntValue) ? ffMixedPointer(plugin->GetParameterDisplay(input.UIntValue)) : kFail;
         case kSetParameter: {
             auto* request = static_cast<const SetParameterStruct*>(input.PointerValue);
             ffglqs::Param* p = request ? plugin->GetParam(request->ParameterNumber) : nullptr;
@@ -244,16 +223,16 @@ FFMixed instanceCode(uint32_t code, FFMixed input, CFFGLPlugin* plugin) {
             if (p->isTextual())
                 return result(plugin->SetTextParameter(request->ParameterNumber,
                                                        static_cast<const char*>(request->NewParameterValue.PointerValue)));
-            return result(plugin->SetFloatParameter(request->ParameterNumber, toFloat(request->NewParameterValue.UIntValue)));
+            return result(plugin->SetFloatParameter(request->ParameterNumber, ffMixedToFloat(request->NewParameterValue)));
         }
         case kGetParameter: {
             ffglqs::Param* p = plugin->GetParam(input.UIntValue);
             if (!p) return kFail;
-            return p->isTextual() ? fromPointer(plugin->GetTextParameter(input.UIntValue))
-                                  : fromFloat(plugin->GetFloatParameter(input.UIntValue));
+            return p->isTextual() ? ffMixedPointer(plugin->GetTextParameter(input.UIntValue))
+                                  : ffMixedFloat(plugin->GetFloatParameter(input.UIntValue));
         }
         case kGetInputStatus:
-            return input.UIntValue < static_cast<uint32_t>(plugin->GetMaxInputs()) ? fromUInt(1) : kFail;
+            return input.UIntValue < static_cast<uint32_t>(plugin->GetMaxInputs()) ? ffMixedUInt(1) : kFail;
         case kProcessOpenGL: {
             auto* frame = static_cast<ProcessOpenGLStruct*>(input.PointerValue);
             if (!frame) return kFail;
@@ -299,7 +278,7 @@ FFMixed instanceCode(uint32_t code, FFMixed input, CFFGLPlugin* plugin) {
             return result(plugin->SetSampleRate(input.UIntValue));
         case kGetParameterVisibility: {
             ffglqs::Param* p = plugin->GetParam(input.UIntValue);
-            return p ? fromUInt(p->visible() ? 1 : 0) : kFail;
+            return p ? ffMixedUInt(p->visible() ? 1 : 0) : kFail;
         }
         case kGetParameterEvents: {
             auto* request = static_cast<GetParamEventsStruct*>(input.PointerValue);
@@ -336,7 +315,7 @@ FFMixed dispatch(uint32_t code, FFMixed input, void* instance) {
         if (code == kGetParameterVisibility && !instance) {
             CFFGLPlugin* proto = prototype();
             ffglqs::Param* p = proto ? proto->GetParam(input.UIntValue) : nullptr;
-            return p ? fromUInt(p->visible() ? 1 : 0) : kFail;
+            return p ? ffMixedUInt(p->visible() ? 1 : 0) : kFail;
         }
         if (isModuleCode(code)) return moduleCode(code, input);
         if (!instance) return kFail;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #ifdef _WIN32
 #define FFGL_CALL __stdcall
@@ -18,6 +19,29 @@ union FFMixed {
 };
 
 using FFResult = uint32_t;
+
+// An FFMixed carrying an integer, a pointer or a float's bit pattern, and the float read back.
+inline FFMixed ffMixedUInt(uint32_t v) {
+    FFMixed m;
+    m.PointerValue = nullptr;
+    m.UIntValue = v;
+    return m;
+}
+inline FFMixed ffMixedPointer(const void* p) {
+    FFMixed m;
+    m.PointerValue = const_cast<void*>(p);
+    return m;
+}
+inline FFMixed ffMixedFloat(float f) {
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    return ffMixedUInt(bits);
+}
+inline float ffMixedToFloat(FFMixed m) {
+    float f;
+    std::memcpy(&f, &m.UIntValue, sizeof f);
+    return f;
+}
 using PlugMainFunction = FFMixed(FFGL_CALL*)(uint32_t functionCode, FFMixed inputValue, void* instanceID);
 using LogCallback = void(FFGL_CALL*)(const char* text);
 using SetLogCallbackFunction = void(FFGL_CALL*)(LogCallback);

@@ -61,13 +61,7 @@ void FXBase::Clean() {
     for (ffgl::GlProgram* p : {&mask_, &blur_, &motion_, &state_, &pre_, &copy_, &physics_, &stab_, &fieldTemporal_,
                                &inertia_, &reveal_, &blit_})
         p->release();
-    rawField_.release();
-    blurTemp_.release();
-    smoothed_.release();
-    motionPair_.release();
-    physicsPair_.release();
-    springPair_.release();
-    inertiaTex_.release();
+    ReleaseFieldGroup();
     stabPair_.release();
     revealPair_.release();
     for (auto& e : echo_) e.release();

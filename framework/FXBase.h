@@ -55,6 +55,7 @@ protected:
 private:
     struct FrameInput;
     bool EnsureFieldGroup(fx::Size field);
+    void ReleaseFieldGroup();
     void RunStabStage(FrameInput& in);
     void RunFieldStage(FrameInput& in);
     void RunHistoryStage(FrameInput& in);

@@ -51,18 +51,19 @@ void drawInto(const ffgl::RenderTarget& target, const ffgl::ScreenQuad& quad) {
 
 }  // namespace
 
+void FXBase::ReleaseFieldGroup() {
+    rawField_.release();
+    blurTemp_.release();
+    smoothed_.release();
+    motionPair_.release();
+    physicsPair_.release();
+    springPair_.release();
+    inertiaTex_.release();
+}
+
 bool FXBase::EnsureFieldGroup(fx::Size field) {
     if (field == fieldSize_ && rawField_.ready() && blurTemp_.ready()) return true;
-    auto releaseGroup = [&] {
-        rawField_.release();
-        blurTemp_.release();
-        smoothed_.release();
-        motionPair_.release();
-        physicsPair_.release();
-        springPair_.release();
-        inertiaTex_.release();
-    };
-    releaseGroup();
+    ReleaseFieldGroup();
     const int w = field.width, h = field.height;
     bool ok = rawField_.create(w, h, GL_RGBA16F) && blurTemp_.create(w, h, GL_RGBA16F) &&
               smoothed_.create(w, h, GL_RGBA16F, true) &&
@@ -71,7 +72,7 @@ bool FXBase::EnsureFieldGroup(fx::Size field) {
               (!config_.genericInertia || inertiaTex_.create(w, h, GL_RGBA16F));
     if (!ok) {
         // Try again next frame rather than draw with part of the group missing.
-        releaseGroup();
+        ReleaseFieldGroup();
         fieldSize_ = fx::Size{};
         return false;
     }

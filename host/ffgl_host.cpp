@@ -279,22 +279,9 @@ private:
 
 void FFGL_CALL printLog(const char* text) { std::fprintf(stderr, "[module] %s\n", text ? text : "(null)"); }
 
-FFMixed uintArg(uint32_t v) {
-    FFMixed m;
-    m.PointerValue = nullptr;
-    m.UIntValue = v;
-    return m;
-}
-FFMixed ptrArg(const void* p) {
-    FFMixed m;
-    m.PointerValue = const_cast<void*>(p);
-    return m;
-}
-float asFloat(FFMixed m) {
-    float f;
-    std::memcpy(&f, &m.UIntValue, sizeof f);
-    return f;
-}
+FFMixed uintArg(uint32_t v) { return ffMixedUInt(v); }
+FFMixed ptrArg(const void* p) { return ffMixedPointer(p); }
+float asFloat(FFMixed m) { return ffMixedToFloat(m); }
 bool failed(FFMixed m) { return m.UIntValue == 0xFFFFFFFFu; }
 
 class Module {

@@ -26,27 +26,10 @@ public:
 
 CFFGLPlugin* makeKinds() { return new KindsEffect(); }
 
-FFMixed u(uint32_t v) {
-    FFMixed m;
-    m.PointerValue = nullptr;
-    m.UIntValue = v;
-    return m;
-}
-FFMixed p(const void* ptr) {
-    FFMixed m;
-    m.PointerValue = const_cast<void*>(ptr);
-    return m;
-}
-float f(FFMixed m) {
-    float v;
-    std::memcpy(&v, &m.UIntValue, 4);
-    return v;
-}
-FFMixed fromFloat(float v) {
-    FFMixed m = u(0);
-    std::memcpy(&m.UIntValue, &v, 4);
-    return m;
-}
+FFMixed u(uint32_t v) { return ffMixedUInt(v); }
+FFMixed p(const void* ptr) { return ffMixedPointer(ptr); }
+float f(FFMixed m) { return ffMixedToFloat(m); }
+FFMixed fromFloat(float v) { return ffMixedFloat(v); }
 const char* s(FFMixed m) { return static_cast<const char*>(m.PointerValue); }
 FFMixed call(uint32_t code, FFMixed in, void* instance = nullptr) { return ffgl::dispatch(code, in, instance); }
 constexpr uint32_t kFail = 0xFFFFFFFFu;

@@ -24,15 +24,10 @@ ModuleUnderTest::~ModuleUnderTest() {
 
 FFMixed ModuleUnderTest::call(uint32_t code, FFMixed input, void* instance) const { return main_(code, input, instance); }
 FFMixed ModuleUnderTest::call(uint32_t code, const void* pointer, void* instance) const {
-    FFMixed m;
-    m.PointerValue = const_cast<void*>(pointer);
-    return call(code, m, instance);
+    return call(code, ffMixedPointer(pointer), instance);
 }
 FFMixed ModuleUnderTest::call(uint32_t code, uint32_t value, void* instance) const {
-    FFMixed m;
-    m.PointerValue = nullptr;
-    m.UIntValue = value;
-    return call(code, m, instance);
+    return call(code, ffMixedUInt(value), instance);
 }
 
 int ModuleUnderTest::paramIndex(const std::string& name) const {

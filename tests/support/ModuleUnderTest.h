@@ -30,17 +30,8 @@ private:
     SetLogCallbackFunction setLog_ = nullptr;
 };
 
-inline float asFloat(FFMixed m) {
-    float f;
-    std::memcpy(&f, &m.UIntValue, sizeof f);
-    return f;
-}
-inline FFMixed floatArg(float v) {
-    FFMixed m;
-    m.PointerValue = nullptr;
-    std::memcpy(&m.UIntValue, &v, sizeof v);
-    return m;
-}
+inline float asFloat(FFMixed m) { return ffMixedToFloat(m); }
+inline FFMixed floatArg(float v) { return ffMixedFloat(v); }
 constexpr uint32_t kFail = 0xFFFFFFFFu;
 
 }  // namespace orvtest
