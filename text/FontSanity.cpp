@@ -1,6 +1,11 @@
 #include "text/FontSanity.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace text {
 namespace {
@@ -185,7 +190,10 @@ struct OutlineBudget {
     int components = kMaxComponents;
 };
 
-bool outlineIsSound(const stbtt_fontinfo& info, uint32_t glyphDataEnd, int glyph, int depth, OutlineBudget& budget) {
+// `extent` receives the largest coordinate magnitude the library will produce for the outline.
+bool outlineIsSound(const stbtt_fontinfo& info, uint32_t glyphDataEnd, int glyph, int depth, OutlineBudget& budget,
+                    double& extent) {
+    extent = 0.0;
     if (glyph < 0 || glyph >= info.numGlyphs || info.indexToLocFormat >= 2) return true;  // drawn empty
     const unsigned char* data = info.data;
     uint64_t g1, g2;
@@ -217,9 +225,9 @@ bool outlineIsSound(const stbtt_fontinfo& info, uint32_t glyphDataEnd, int glyph
         if (budget.points < 0) return false;
         uint64_t p = g + 10 + uint64_t(contours) * 2;
         p += 2 + u16(data + p);
-        // Flags, with repeats; then the sizes of the x and y coordinates they announce.
-        uint64_t xBytes = 0, yBytes = 0;
-        unsigned flags = 0, repeat = 0, lastFlags = 0;
+        // Flags, with repeats; then the x and y coordinates they announce.
+        std::vector<unsigned char> pointFlags(static_cast<size_t>(n));
+        unsigned flags = 0, repeat = 0;
         for (int64_t i = 0; i < n; ++i) {
             if (repeat == 0) {
                 if (!glyf.contains(p, 1)) return false;
@@ -231,13 +239,30 @@ bool outlineIsSound(const stbtt_fontinfo& info, uint32_t glyphDataEnd, int glyph
             } else {
                 --repeat;
             }
-            xBytes += (flags & 2) ? 1 : ((flags & 16) ? 0 : 2);
-            yBytes += (flags & 4) ? 1 : ((flags & 32) ? 0 : 2);
-            lastFlags = flags;
+            pointFlags[static_cast<size_t>(i)] = static_cast<unsigned char>(flags);
         }
         // A last contour of one off-curve point would make the library look one point past the end.
-        if (lastStart == n - 1 && !(lastFlags & 1)) return false;
-        return glyf.contains(p, xBytes + yBytes);
+        if (lastStart == n - 1 && !(pointFlags.back() & 1)) return false;
+        // Coordinates accumulate as the library does: summed in 32 bits (which must not overflow),
+        // kept as 16-bit values.
+        for (int axis = 0; axis < 2; ++axis) {
+            const unsigned shortBit = axis == 0 ? 2 : 4, sameBit = axis == 0 ? 16 : 32;
+            int64_t v = 0;
+            for (unsigned char f : pointFlags) {
+                if (f & shortBit) {
+                    if (!glyf.contains(p, 1)) return false;
+                    const int64_t d = data[p++];
+                    v += (f & sameBit) ? d : -d;
+                } else if (!(f & sameBit)) {
+                    if (!glyf.contains(p, 2)) return false;
+                    v += s16(data + p);
+                    p += 2;
+                }
+                if (v > INT32_MAX || v < INT32_MIN) return false;
+                extent = std::max(extent, std::abs(static_cast<double>(static_cast<int16_t>(static_cast<int32_t>(v)))));
+            }
+        }
+        return true;
     }
     if (contours < 0) {
         if (depth >= kMaxCompositeDepth) return false;
@@ -247,12 +272,39 @@ bool outlineIsSound(const stbtt_fontinfo& info, uint32_t glyphDataEnd, int glyph
             const unsigned flags = u16(data + p);
             const int component = u16(data + p + 2);
             p += 4;
-            if (flags & 2) p += (flags & 1) ? 4 : 2;
-            if (flags & (1 << 3)) p += 2;
-            else if (flags & (1 << 6)) p += 4;
-            else if (flags & (1 << 7)) p += 8;
-            if (p > glyf.end) return false;
-            if (!outlineIsSound(info, glyphDataEnd, component, depth + 1, budget)) return false;
+            double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;  // as the library reads them
+            if (flags & 2) {
+                if (!glyf.contains(p, (flags & 1) ? 4 : 2)) return false;
+                e = (flags & 1) ? s16(data + p) : static_cast<signed char>(data[p]);
+                f = (flags & 1) ? s16(data + p + 2) : static_cast<signed char>(data[p + 1]);
+                p += (flags & 1) ? 4 : 2;
+            }
+            auto f2dot14 = [&](uint64_t at) { return s16(data + at) / 16384.0; };
+            if (flags & (1 << 3)) {
+                if (!glyf.contains(p, 2)) return false;
+                a = d = f2dot14(p);
+                p += 2;
+            } else if (flags & (1 << 6)) {
+                if (!glyf.contains(p, 4)) return false;
+                a = f2dot14(p);
+                d = f2dot14(p + 2);
+                p += 4;
+            } else if (flags & (1 << 7)) {
+                if (!glyf.contains(p, 8)) return false;
+                a = f2dot14(p);
+                b = f2dot14(p + 2);
+                c = f2dot14(p + 4);
+                d = f2dot14(p + 6);
+                p += 8;
+            }
+            double inner = 0.0;
+            if (!outlineIsSound(info, glyphDataEnd, component, depth + 1, budget, inner)) return false;
+            // The library turns the transformed points into 16-bit values: they must fit.
+            const double m = std::sqrt(a * a + b * b), nScale = std::sqrt(c * c + d * d);
+            const double x = m * ((std::abs(a) + std::abs(c)) * inner + std::abs(e));
+            const double y = nScale * ((std::abs(b) + std::abs(d)) * inner + std::abs(f));
+            if (x > 32766.0 || y > 32766.0) return false;
+            extent = std::max({extent, x, y});
             more = (flags & (1 << 5)) != 0;
         }
     }
@@ -312,7 +364,8 @@ bool initCheckedFont(stbtt_fontinfo& info, const unsigned char* data, size_t siz
 
 bool glyphOutlineIsSound(const stbtt_fontinfo& info, uint32_t glyphDataEnd, int glyph) {
     OutlineBudget budget;
-    return outlineIsSound(info, glyphDataEnd, glyph, 0, budget);
+    double extent = 0.0;
+    return outlineIsSound(info, glyphDataEnd, glyph, 0, budget, extent);
 }
 
 }  // namespace text
