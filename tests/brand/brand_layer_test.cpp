@@ -121,6 +121,20 @@ TEST_F(BrandLayer, LinesTimeAndLogoControlsReachTheMainProgram) {
     effect.DeInitGL();
 }
 
+TEST_F(BrandLayer, TheFontControlPicksACatalogueEntryByRoundedIndex) {
+    LinesEffect effect;
+    const auto& catalogue = text::fontCatalogue();
+    ASSERT_GE(catalogue.size(), 9u);  // the built-in font and the eight embedded ones at least
+    struct { float value; size_t entry; } cases[] = {{2.5f, 3}, {2.49f, 2}, {0.0f, 0}, {1e6f, catalogue.size() - 1}};
+    for (auto c : cases) {
+        effect.GetParam("Font")->setValue(c.value);
+        EXPECT_EQ(&text::fontForOption(catalogue, effect.OptionIndex("Font", 0)), &catalogue[c.entry]) << c.value;
+    }
+    FaceUnderTest face;  // no Font control: the built-in pixel font
+    EXPECT_EQ(face.GetParam("Font"), nullptr);
+    EXPECT_EQ(text::fontForOption(catalogue, face.OptionIndex("Font", 0)).name, "Built-in Pixel");
+}
+
 TEST_F(BrandLayer, LineGroupsGiveExactlyTheirCount) {
     struct Grouped : LinesEffect {
         Grouped() {

@@ -33,6 +33,44 @@ TEST(ModuleIdentity, DescribesOneEffectOSBL) {
     EXPECT_EQ(module.call(1, 0u).UIntValue, kFail);
 }
 
+TEST(ModuleParameters, AnswerNamesKindsRangesElementsGroupsAndDisplayNamesBeforeAnInstance) {
+    orvtest::ModuleUnderTest module;
+    ASSERT_TRUE(module.loaded());
+    auto displayName = [&](int index, uint32_t code) {
+        char buffer[64] = {};
+        GetStringStruct request{static_cast<uint32_t>(index), {buffer, sizeof buffer - 1}};
+        EXPECT_EQ(module.call(code, &request).UIntValue, 0u);
+        return std::string(buffer);
+    };
+    const int edge = module.paramIndex("Edge_Smooth");
+    ASSERT_GE(edge, 0);
+    EXPECT_EQ(displayName(edge, 51), "Edge Smooth");
+    EXPECT_EQ(module.call(15, static_cast<uint32_t>(edge)).UIntValue, 10u);
+    EXPECT_FLOAT_EQ(orvtest::asFloat(module.call(6, static_cast<uint32_t>(edge))), 0.8f);
+
+    const int inertia = module.paramIndex("Inertia");
+    GetRangeStruct range{static_cast<uint32_t>(inertia), {0, 0}};
+    EXPECT_EQ(module.call(41, &range).UIntValue, 0u);
+    EXPECT_FLOAT_EQ(range.range.max, 2.0f);
+    EXPECT_FLOAT_EQ(orvtest::asFloat(module.call(6, static_cast<uint32_t>(inertia))), 0.5f);  // 1 of 0..2
+
+    const int scale = module.paramIndex("Render_Scale");
+    EXPECT_EQ(module.call(15, static_cast<uint32_t>(scale)).UIntValue, 11u);
+    EXPECT_EQ(module.call(31, static_cast<uint32_t>(scale)).UIntValue, 4u);
+    GetParameterElementStruct element{static_cast<uint32_t>(scale), 3};
+    EXPECT_STREQ(static_cast<const char*>(module.call(35, &element).PointerValue), "50%");
+
+    const int logo = module.paramIndex("Logo");
+    EXPECT_EQ(module.call(15, static_cast<uint32_t>(logo)).UIntValue, 14u);
+    EXPECT_EQ(module.call(43, static_cast<uint32_t>(logo)).UIntValue, 6u);
+    GetFileExtensionStruct extension{static_cast<uint32_t>(logo), 2};
+    EXPECT_STREQ(static_cast<const char*>(module.call(44, &extension).PointerValue), "jpeg");
+    EXPECT_STREQ(static_cast<const char*>(module.call(6, static_cast<uint32_t>(logo)).PointerValue), "");
+    EXPECT_EQ(displayName(logo, 50), "Logo");
+    EXPECT_EQ(displayName(module.paramIndex("Logo_Opacity"), 51), "Logo Opacity");
+    EXPECT_EQ(displayName(edge, 50), "");
+}
+
 class ModuleHost : public orvtest::GLTest {
 protected:
     void SetUp() override {
