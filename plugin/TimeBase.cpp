@@ -1,8 +1,8 @@
 #include "plugin/TimeBase.h"
 
-#include "platform/Platform.h"
-
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <mutex>
 
 namespace orv {
@@ -29,13 +29,16 @@ void updateTime(ffgl::TimeState& state, bool hostClock, int64_t nowNs) {
 bool hostClockMode() {
     static std::once_flag once;
     static bool on = false;
-    std::call_once(once, [] { on = platform::environment("FX_DEMO_CLOCK").has_value(); });
+    std::call_once(once, [] { on = std::getenv("FX_DEMO_CLOCK") != nullptr; });
     return on;
 }
 
 void timeUpdate(ffgl::TimeState& state) {
     const bool hostClock = hostClockMode();
-    updateTime(state, hostClock, hostClock ? 0 : platform::monotonicNanoseconds());
+    const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                            std::chrono::steady_clock::now().time_since_epoch())
+                            .count();
+    updateTime(state, hostClock, hostClock ? 0 : now);
 }
 
 }  // namespace orv

@@ -1,4 +1,3 @@
-#include "platform/Platform.h"
 #include "plugin/TimeBase.h"
 
 #include <gtest/gtest.h>
