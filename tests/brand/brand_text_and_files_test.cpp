@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -73,8 +74,12 @@ TEST_F(LogoFiles, StampChangesWithTheFileAndIsZeroWithoutOne) {
     touch(p, "12345");
     const int64_t first = brand::fileStamp(p.string());
     EXPECT_GT(first, 0);
+    const auto written = fs::last_write_time(p);
     touch(p, "1234567");
-    EXPECT_EQ(brand::fileStamp(p.string()), first + 2);  // same second, two bytes more
+    fs::last_write_time(p, written);
+    EXPECT_EQ(brand::fileStamp(p.string()), first + 2);  // same time, two bytes more
+    fs::last_write_time(p, written + std::chrono::seconds(3));
+    EXPECT_EQ(brand::fileStamp(p.string()), first + 2 + 3 * 1000003);
 }
 
 TEST(LogoPicture, ReducesByTheSmallestIntegerFactor) {
