@@ -1,11 +1,13 @@
 // The brand layer on whole frames: its controls, the uniforms it hands the main program, and the
 // lines it renders.
 #include "GLTest.h"
+#include "HostFrame.h"
 #include "brand/Brand.h"
 #include "face/Face.h"
 #include "text/FontCatalogue.h"
 
-#include <cstring>
+#include <array>
+#include <memory>
 #include <string>
 
 namespace {
@@ -33,38 +35,13 @@ class BrandLayer : public orvtest::GLTest {
 protected:
     void SetUp() override {
         GLTest::SetUp();
-        glGenTextures(1, &input_);
-        glBindTexture(GL_TEXTURE_2D, input_);
-        const unsigned char texel[4] = {0, 0, 0, 255};
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        glGenTextures(1, &out_);
-        glBindTexture(GL_TEXTURE_2D, out_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 64, 36, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        glGenFramebuffers(1, &fbo_);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, out_, 0);
-        glViewport(0, 0, 64, 36);
+        host_ = std::make_unique<orvtest::HostFrame>(64, 36);
     }
     void TearDown() override {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteFramebuffers(1, &fbo_);
-        glDeleteTextures(1, &out_);
-        glDeleteTextures(1, &input_);
+        host_.reset();
         GLTest::TearDown();
     }
-    void frame(ffglqs::Plugin& effect) {
-        FFGLTextureStruct texture{1, 1, 1, 1, input_};
-        FFGLTextureStruct* inputs[] = {&texture};
-        ProcessOpenGLStruct record{1, inputs, fbo_};
-        ASSERT_EQ(effect.ProcessOpenGL(&record), ffgl::kSuccess);
-        for (int unit = 0; unit < 16; ++unit) {
-            glActiveTexture(GL_TEXTURE0 + unit);
-            glBindTexture(GL_TEXTURE_2D, 0);
-        }
-        glActiveTexture(GL_TEXTURE0);
-    }
+    void frame(ffglqs::Plugin& effect) { ASSERT_TRUE(host_->process(effect)); }
     static int uniformInt(GLuint program, const char* name) {
         GLint v = -1;
         glGetUniformiv(program, glGetUniformLocation(program, name), &v);
@@ -76,7 +53,7 @@ protected:
         return v;
     }
 
-    GLuint input_ = 0, out_ = 0, fbo_ = 0;
+    std::unique_ptr<orvtest::HostFrame> host_;
 };
 
 TEST_F(BrandLayer, LinesTimeAndLogoControlsReachTheMainProgram) {

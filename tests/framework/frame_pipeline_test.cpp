@@ -1,9 +1,11 @@
 // Whole frames through the FXBase pipeline with small test effects whose main pass shows what
 // the framework hands them.
 #include "GLTest.h"
+#include "HostFrame.h"
 #include "framework/FXBase.h"
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -31,64 +33,34 @@ public:
 class FramePipeline : public orvtest::GLTest {
 protected:
     void TearDown() override {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        if (fbo_) glDeleteFramebuffers(1, &fbo_);
-        for (GLuint t : {hostTexture_, input_})
-            if (t) glDeleteTextures(1, &t);
+        host_.reset();
         GLTest::TearDown();
     }
     void makeHost(int w, int h) {
+        // A float host framebuffer, so velocities read back exactly.
+        host_ = std::make_unique<orvtest::HostFrame>(w, h, GL_RGBA32F);
         w_ = w;
         h_ = h;
-        glGenTextures(1, &hostTexture_);
-        glBindTexture(GL_TEXTURE_2D, hostTexture_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, w, h, 0, GL_RGBA, GL_FLOAT, nullptr);
-        glGenFramebuffers(1, &fbo_);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, hostTexture_, 0);
-        glViewport(0, 0, w, h);
-        glGenTextures(1, &input_);
-        glBindTexture(GL_TEXTURE_2D, input_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glBindTexture(GL_TEXTURE_2D, 0);
     }
     // A white disc on a transparent background, premultiplied.
     void drawDisc(float cx, float cy, float radius) {
-        std::vector<unsigned char> px(static_cast<size_t>(w_) * h_ * 4, 0);
+        std::vector<uint8_t> px(static_cast<size_t>(w_) * h_ * 4, 0);
         for (int y = 0; y < h_; ++y)
             for (int x = 0; x < w_; ++x)
                 if (std::hypot(x + 0.5f - cx, y + 0.5f - cy) < radius)
                     for (int c = 0; c < 4; ++c) px[(static_cast<size_t>(y) * w_ + x) * 4 + c] = 255;
-        glBindTexture(GL_TEXTURE_2D, input_);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w_, h_, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-        glBindTexture(GL_TEXTURE_2D, 0);
+        host_->setInput(w_, h_, px.data());
     }
     bool frame(FXBase& effect, double t) {
         effect.SetTime(t);
-        FFGLTextureStruct texture{static_cast<uint32_t>(w_), static_cast<uint32_t>(h_), static_cast<uint32_t>(w_),
-                                  static_cast<uint32_t>(h_), input_};
-        FFGLTextureStruct* inputs[] = {&texture};
-        ProcessOpenGLStruct record{1, inputs, fbo_};
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-        glViewport(0, 0, w_, h_);
-        bool ok = effect.ProcessOpenGL(&record) == ffgl::kSuccess;
-        // Every stage put the host's framebuffer and viewport back.
-        GLint fb = 0, vp[4];
-        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &fb);
-        glGetIntegerv(GL_VIEWPORT, vp);
-        EXPECT_EQ(static_cast<GLuint>(fb), fbo_);
-        EXPECT_EQ(vp[2], w_);
-        EXPECT_EQ(vp[3], h_);
-        glUseProgram(0);
-        glActiveTexture(GL_TEXTURE0);
+        const bool ok = host_->process(effect);
+        EXPECT_TRUE(host_->keptFramebufferAndViewport());  // every stage put them back
         return ok;
     }
-    std::vector<float> output() { return orvtest::readTextureFloat(hostTexture_, w_, h_); }
+    std::vector<float> output() { return orvtest::readTextureFloat(host_->texture(), w_, h_); }
 
     int w_ = 0, h_ = 0;
-    GLuint hostTexture_ = 0, fbo_ = 0, input_ = 0;
+    std::unique_ptr<orvtest::HostFrame> host_;
 };
 
 struct Motion {

@@ -1,7 +1,9 @@
 // One effect instance through GL set-up, frames, teardown and a second set-up.
 #include "GLTest.h"
+#include "HostFrame.h"
 #include "framework/FXBase.h"
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -16,41 +18,17 @@ class FXBaseLifecycle : public orvtest::GLTest {
 protected:
     void SetUp() override {
         GLTest::SetUp();
-        const unsigned char texel[4] = {10, 20, 30, 255};
-        glGenTextures(1, &input_);
-        glBindTexture(GL_TEXTURE_2D, input_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        glGenTextures(1, &outTexture_);
-        glBindTexture(GL_TEXTURE_2D, outTexture_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        glGenFramebuffers(1, &fbo_);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, outTexture_, 0);
-        glViewport(0, 0, 4, 4);
+        const uint8_t texel[4] = {10, 20, 30, 255};
+        host_ = std::make_unique<orvtest::HostFrame>(4, 4, GL_RGBA8, texel);
     }
     void TearDown() override {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteFramebuffers(1, &fbo_);
-        glDeleteTextures(1, &outTexture_);
-        glDeleteTextures(1, &input_);
+        host_.reset();
         GLTest::TearDown();
     }
-    bool drawFrame(PassThrough& effect) {
-        glClearColor(0, 0, 0, 0);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-        glClear(GL_COLOR_BUFFER_BIT);
-        FFGLTextureStruct texture{1, 1, 1, 1, input_};
-        FFGLTextureStruct* inputs[] = {&texture};
-        ProcessOpenGLStruct frame{1, inputs, fbo_};
-        bool ok = effect.ProcessOpenGL(&frame) == ffgl::kSuccess;
-        glUseProgram(0);
-        return ok;
-    }
-    std::vector<uint8_t> centre() { return orvtest::readPixels(fbo_, 2, 2, 1, 1); }
+    bool drawFrame(PassThrough& effect) { return host_->process(effect); }
+    std::vector<uint8_t> centre() { return orvtest::readPixels(host_->framebuffer(), 2, 2, 1, 1); }
 
-    GLuint input_ = 0, outTexture_ = 0, fbo_ = 0;
+    std::unique_ptr<orvtest::HostFrame> host_;
 };
 
 TEST_F(FXBaseLifecycle, SetUpTeardownAndSetUpAgainDrawTheSame) {
