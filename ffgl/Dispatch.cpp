@@ -270,12 +270,10 @@ FFMixed instanceCode(uint32_t code, FFMixed input, CFFGLPlugin* plugin) {
             auto* beat = static_cast<const SetBeatinfoStruct*>(input.PointerValue);
             return beat ? result(plugin->SetBeatInfo(beat->bpm, beat->barPhase)) : kFail;
         }
-        case kSetHostInfo: {
-            auto* info = static_cast<const SetHostinfoStruct*>(input.PointerValue);
-            return info ? result(plugin->SetHostInfo(info->name, info->version)) : kFail;
-        }
+        case kSetHostInfo:  // the host's name and version change nothing here
+            return input.PointerValue ? kOk : kFail;
         case kSetSampleRate:
-            return result(plugin->SetSampleRate(input.UIntValue));
+            return kOk;
         case kGetParameterVisibility: {
             ffglqs::Param* p = plugin->GetParam(input.UIntValue);
             return p ? ffMixedUInt(p->visible() ? 1 : 0) : kFail;

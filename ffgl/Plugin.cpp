@@ -30,14 +30,3 @@ const char* CFFGLPlugin::GetParameterDisplay(uint32_t index) {
     displayBuffer_ = p->displayText();
     return displayBuffer_.c_str();
 }
-
-FFResult CFFGLPlugin::SetHostInfo(const char* name, const char* version) {
-    hostName_ = name ? name : "";
-    hostVersion_ = version ? version : "";
-    return ffgl::kSuccess;
-}
-
-FFResult CFFGLPlugin::SetSampleRate(uint32_t rate) {
-    sampleRate_ = rate;
-    return ffgl::kSuccess;
-}

@@ -26,14 +26,7 @@ public:
 
     virtual FFResult SetTime(double seconds) = 0;
     virtual FFResult SetBeatInfo(float bpm, float barPhase) = 0;
-    FFResult SetHostInfo(const char* name, const char* version);
-    FFResult SetSampleRate(uint32_t rate);
-
-    const std::string& HostName() const { return hostName_; }
-    const std::string& HostVersion() const { return hostVersion_; }
 
 private:
-    std::string hostName_, hostVersion_;
     std::string displayBuffer_;
-    uint32_t sampleRate_ = 0;
 };

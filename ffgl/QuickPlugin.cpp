@@ -64,11 +64,7 @@ void Plugin::Update() {
         update(time_);
         return;
     }
-    // No time base registered: count seconds since the instance was made.
-    ++time_.frame;
-    float t = static_cast<float>(platform::monotonicNanoseconds() - time_.instanceStartNs) / 1e9f;
-    time_.deltaTime = t - time_.previousTime;
-    time_.time = time_.previousTime = t;
+    ++time_.frame;  // no time base registered: frames count, time stands
 }
 
 void Plugin::SendParams(ffgl::GlProgram& program) const {

@@ -44,9 +44,6 @@ protected:
     FFResult Render(ProcessOpenGLStruct* frame) override;
     void Clean() override;
 
-    // The framework's frame interval in seconds and the bar clock of the current frame.
-    float FrameDt() const { return dt_; }
-
     fx::FXConfig config_;
     // Assembled by SetupFX (the main program's text goes to the kit as the fragment shader).
     std::string preText_;
@@ -59,6 +56,7 @@ private:
     void RunStabStage(FrameInput& in);
     void RunFieldStage(FrameInput& in);
     void RunHistoryStage(FrameInput& in);
+    void BindEffectPassInputs(ffgl::GlProgram& program, const FrameInput& in);
     void RunPreStage(FrameInput& in);
     void RunStateStage(FrameInput& in);
     FFResult RunMainStage(FrameInput& in);

@@ -24,7 +24,6 @@ struct FXBase::FrameInput {
     double smoothing = 0.0;     // (0.9 x Edge_Smooth)^(60 dt)
     double now = 0.0;
     float beatClockBefore = 0.0f;
-    std::vector<GLuint> boundUnits;
 
     int width() const { return viewport[2]; }
     int height() const { return viewport[3]; }
@@ -303,6 +302,24 @@ void FXBase::RunHistoryStage(FrameInput& in) {
     unbindUnits({0});
 }
 
+void FXBase::BindEffectPassInputs(ffgl::GlProgram& program, const FrameInput& in) {
+    // What the effect's own pre and state passes see: the kit's uniforms and the analysis.
+    SendParams(program);
+    bindUnit(0, in.texture);
+    bindUnit(1, smoothed_.newest().texture());
+    program.set("inputTexture", 0);
+    program.set("maxUV", in.maxU, in.maxV);
+    program.set("maskField", 1);
+    program.set("fieldTexel", 1.0f / fieldSize_.width, 1.0f / fieldSize_.height);
+    program.set("beatClock", in.beatClockBefore);
+    if (config_.motionFieldOn) {
+        bindUnit(3, motionPair_.newest().texture());
+        program.set("motionField", 3);
+    }
+    bindUnit(5, physicsPair_.newest().texture());
+    program.set("physField", 5);
+}
+
 void FXBase::RunPreStage(FrameInput& in) {
     if (!config_.preEnabled || !pre_.ready()) return;
     const bool fixed = config_.preFixedWidth > 0;
@@ -317,22 +334,9 @@ void FXBase::RunPreStage(FrameInput& in) {
         }
     }
     glUseProgram(pre_.id());
-    SendParams(pre_);
+    BindEffectPassInputs(pre_, in);
     pre_.set("resolution", static_cast<float>(in.internal.width), static_cast<float>(in.internal.height));
-    bindUnit(0, in.texture);
-    bindUnit(1, smoothed_.newest().texture());
-    pre_.set("inputTexture", 0);
-    pre_.set("maxUV", in.maxU, in.maxV);
-    pre_.set("maskField", 1);
-    pre_.set("fieldTexel", 1.0f / fieldSize_.width, 1.0f / fieldSize_.height);
-    pre_.set("beatClock", in.beatClockBefore);
     pre_.set("preTexel", 1.0f / preSize_.width, 1.0f / preSize_.height);
-    if (config_.motionFieldOn) {
-        bindUnit(3, motionPair_.newest().texture());
-        pre_.set("motionField", 3);
-    }
-    bindUnit(5, physicsPair_.newest().texture());
-    pre_.set("physField", 5);
     drawInto(preTarget_, Quad());
     unbindUnits({0, 1, 3, 5});
 }
@@ -362,26 +366,13 @@ void FXBase::RunStateStage(FrameInput& in) {
 
     glUseProgram(state_.id());
     for (int i = 0; i < config_.stateIterations; ++i) {
-        SendParams(state_);
+        BindEffectPassInputs(state_, in);
         state_.set("stateIter", i);
         state_.set("resolution", static_cast<float>(in.width()), static_cast<float>(in.height()));
-        bindUnit(0, in.texture);
-        bindUnit(1, smoothed_.newest().texture());
         bindUnit(8, statePair_.newest().texture());
-        state_.set("inputTexture", 0);
-        state_.set("maxUV", in.maxU, in.maxV);
-        state_.set("maskField", 1);
-        state_.set("fieldTexel", 1.0f / fieldSize_.width, 1.0f / fieldSize_.height);
-        state_.set("beatClock", in.beatClockBefore);
         state_.set("stateTex", 8);
         state_.set("stateTexel", 1.0f / stateSize_.width, 1.0f / stateSize_.height);
         state_.set("stateDt", stateDt_);
-        if (config_.motionFieldOn) {
-            bindUnit(3, motionPair_.newest().texture());
-            state_.set("motionField", 3);
-        }
-        bindUnit(5, physicsPair_.newest().texture());
-        state_.set("physField", 5);
         if (config_.preEnabled && preSize_.width > 0) {
             bindUnit(4, preTarget_.texture());
             state_.set("preTex", 4);

@@ -30,6 +30,29 @@ public:
     }
 };
 
+// Keeps a state that halves towards 0.5 every frame and shows it.
+class HalvingState : public FXBase {
+public:
+    HalvingState() {
+        EnableState();
+        SetupFX("vec4 fxState( vec2 uv ) { return stateAt( uv ) * 0.5 + vec4( 0.25 ); }\n"
+                "void main() {\n#if defined( FX_STATE )\n  fragColor = vec4( 0.0 );\n#else\n"
+                "  fragColor = stateAt( i_uv / maxUV ); // reads no inertia\n#endif\n}\n",
+                false, 0, 2);
+    }
+};
+
+// Keeps three past frames and shows the newest, the one before, the oldest (echoTex3) and the count.
+class ShowEchoes : public FXBase {
+public:
+    ShowEchoes() {
+        EnableHistory(3, 1.0f, 0.1f);
+        SetupFX("void main() { vec2 uv = i_uv / maxUV; // reads no inertia\n"
+                "  fragColor = vec4( echoAt( 0, uv ).r, echoAt( 1, uv ).r, echoAt( 3, uv ).r, float( echoCount ) / 10.0 ); }\n",
+                false, 0, 2);
+    }
+};
+
 class FramePipeline : public orvtest::GLTest {
 protected:
     void TearDown() override {
@@ -110,6 +133,46 @@ TEST_F(FramePipeline, AStillPictureHasNoBodyVelocity) {
     float largest = 0.0f;
     for (size_t i = 0; i < px.size(); i += 4) largest = std::max({largest, std::abs(px[i]), std::abs(px[i + 1])});
     EXPECT_LT(largest, 1e-3f);
+    effect.DeInitGL();
+}
+
+TEST_F(FramePipeline, TheStateCarriesOverFramesAndAPauseClearsIt) {
+    makeHost(32, 18);
+    HalvingState effect;
+    FFGLViewportStruct viewport{0, 0, 32, 18};
+    ASSERT_EQ(effect.InitGL(&viewport), ffgl::kSuccess);
+    struct { double t; float shown; } frames[] = {
+        {0.0, 0.25f}, {1.0 / 60, 0.375f}, {2.0 / 60, 0.4375f}, {3.0, 0.25f},  // more than 1 s: cleared
+    };
+    for (auto f : frames) {
+        ASSERT_TRUE(frame(effect, f.t));
+        EXPECT_NEAR(output()[4 * (9 * 32 + 16)], f.shown, 1e-3) << "at " << f.t;
+    }
+    effect.DeInitGL();
+}
+
+TEST_F(FramePipeline, TheEchoRingCapturesAtItsIntervalNewestFirstAndRefillsAfterAPause) {
+    makeHost(32, 18);
+    ShowEchoes effect;
+    FFGLViewportStruct viewport{0, 0, 32, 18};
+    ASSERT_EQ(effect.InitGL(&viewport), ffgl::kSuccess);
+    struct { double t; uint8_t input; float newest, before, oldest; } frames[] = {
+        {0.0, 51, 0.2f, 0.2f, 0.2f},    // first capture fills every slot
+        {0.2, 153, 0.6f, 0.2f, 0.2f},
+        {0.25, 255, 0.6f, 0.2f, 0.2f},  // within the interval: nothing captured
+        {0.4, 204, 0.8f, 0.6f, 0.2f},
+        {3.0, 255, 1.0f, 1.0f, 1.0f},   // a pause of more than 1.5 s refills the ring
+    };
+    for (auto f : frames) {
+        const uint8_t px[4] = {f.input, 0, 0, 255};
+        host_->setInput(1, 1, px);
+        ASSERT_TRUE(frame(effect, f.t));
+        const float* out = &output()[4 * (9 * 32 + 16)];
+        EXPECT_NEAR(out[0], f.newest, 0.01) << "at " << f.t;
+        EXPECT_NEAR(out[1], f.before, 0.01) << "at " << f.t;
+        EXPECT_NEAR(out[2], f.oldest, 0.01) << "at " << f.t;
+        EXPECT_NEAR(out[3], 0.3f, 1e-4) << "at " << f.t;
+    }
     effect.DeInitGL();
 }
 
