@@ -6,10 +6,13 @@
 namespace headless {
 namespace {
 
-const struct {
+// A binding point: what to bind to, what to ask, and its name in a report.
+struct BindingPoint {
     GLenum target, binding;
     const char* name;
-} kTextureTargets[] = {
+};
+
+const BindingPoint kTextureTargets[] = {
     {GL_TEXTURE_2D, GL_TEXTURE_BINDING_2D, "texture"},
     {GL_TEXTURE_RECTANGLE, GL_TEXTURE_BINDING_RECTANGLE, "rectangle texture"},
     {GL_TEXTURE_2D_ARRAY, GL_TEXTURE_BINDING_2D_ARRAY, "array texture"},
@@ -17,10 +20,7 @@ const struct {
     {GL_TEXTURE_CUBE_MAP, GL_TEXTURE_BINDING_CUBE_MAP, "cube-map texture"},
 };
 
-const struct {
-    GLenum target, binding;
-    const char* name;
-} kBuffers[] = {
+const BindingPoint kBuffers[] = {
     {GL_ARRAY_BUFFER, GL_ARRAY_BUFFER_BINDING, "array buffer"},
     {GL_PIXEL_PACK_BUFFER, GL_PIXEL_PACK_BUFFER_BINDING, "pixel-pack buffer"},
     {GL_PIXEL_UNPACK_BUFFER, GL_PIXEL_UNPACK_BUFFER_BINDING, "pixel-unpack buffer"},
