@@ -76,7 +76,8 @@ done
 if ((!ort_ok)); then
   echo "setup: fetching $ort_pkg"
   tmp=$(mktemp -d)
-  (cd "$tmp" && npm pack --silent "$ort_pkg" >/dev/null)
+  # A cache of its own, removed below, so that the 150 MB tarball does not stay in npm's cache.
+  (cd "$tmp" && npm pack --silent --cache "$tmp/npm-cache" "$ort_pkg" >/dev/null)
   echo "$ort_tgz_sha  $(ls "$tmp"/*.tgz)" | sha256sum -c --status \
     || { echo "setup: $ort_pkg tarball hash mismatch" >&2; rm -rf "$tmp"; exit 1; }
   members=()

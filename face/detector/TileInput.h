@@ -1,7 +1,8 @@
 // One tile of a picture as the network takes it: the part of the picture inside the tile scaled
-// into the network's square input (stb's resize: a box filter when shrinking, a triangle filter
-// when enlarging), the rest of the input black, and the pixels turned into RGB floats from -1
-// to 1, laid out NHWC.
+// into the network's square input, the rest of the input black, the pixels as RGB floats from
+// -1 to 1 laid out NHWC. Shrinking averages the source area each input pixel covers (every
+// source pixel counts, in proportion to its overlap); enlarging interpolates linearly between
+// pixel centres. Scaling and conversion are one pass, straight into the input.
 #pragma once
 
 #include "BgrPicture.h"
@@ -14,9 +15,8 @@ struct PixelRect {
 };
 
 // Fills `input` (side x side x 3 floats) from the part `from` of the picture, scaled into the
-// part `into` of the square. Both rects must lie inside their pictures. `scratch` holds side x
-// side x 3 bytes. Returns false when the scaling fails.
-bool fillNetworkInput(const BgrPicture& picture, PixelRect from, PixelRect into, int side, unsigned char* scratch,
-                      float* input);
+// part `into` of the square. Returns false, leaving `input` black, unless both rects are
+// non-empty and lie inside their pictures.
+bool fillNetworkInput(const BgrPicture& picture, PixelRect from, PixelRect into, int side, float* input);
 
 }  // namespace detector

@@ -27,7 +27,6 @@ bool keptByTile(const FaceCandidate& f, const Tile& t, int width, int height) {
 
 std::vector<FaceCandidate> detectFaces(const BlazeFace& network, const BgrPicture& picture) {
     const int side = BlazeFace::kInputSide;
-    std::vector<unsigned char> scratch(BlazeFace::kInputValues);
     std::vector<float> input(BlazeFace::kInputValues);
     std::vector<FaceCandidate> found;
     for (const Tile& tile : tileLayout(picture.width, picture.height)) {
@@ -46,7 +45,7 @@ std::vector<FaceCandidate> detectFaces(const BlazeFace& network, const BgrPictur
         into.width = at(from.x + from.width - tile.x) - into.x;
         into.height = at(from.y + from.height - tile.y) - into.y;
         if (from.empty() || into.empty()) continue;
-        if (!fillNetworkInput(picture, from, into, side, scratch.data(), input.data()))
+        if (!fillNetworkInput(picture, from, into, side, input.data()))
             throw std::runtime_error("a tile could not be scaled");
 
         // Back from network coordinates (0..1 of the input) to pixels of the picture.
