@@ -5,6 +5,7 @@
 // 1920 x 1080 frame that is still found.
 #include "face/detector/FaceDetectCnn.h"
 #include "face/detector/tools/DetectionBudget.h"
+#include "face/detector/tools/LabelledPhotos.h"
 #include "face/detector/tools/Picture.h"
 
 #include <algorithm>
@@ -14,29 +15,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
+using detector_tools::Box;
 using detector_tools::kDetectionBudgets;
+using detector_tools::LabelledPhoto;
 using detector_tools::Picture;
 using detector_tools::readbackSize;
-
-struct Box {
-    double x0, y0, x1, y1;
-};
-
-double iou(const Box& a, const Box& b) {
-    const double iw = std::max(0.0, std::min(a.x1, b.x1) - std::max(a.x0, b.x0));
-    const double ih = std::max(0.0, std::min(a.y1, b.y1) - std::max(a.y0, b.y0));
-    const double inter = iw * ih;
-    const double uni = (a.x1 - a.x0) * (a.y1 - a.y0) + (b.x1 - b.x0) * (b.y1 - b.y0) - inter;
-    return uni > 0 ? inter / uni : 0;
-}
 
 std::vector<Box> detect(const Picture& bgr, double* ms = nullptr) {
     static std::vector<unsigned char> buffer(FACEDETECT_RESULT_BUFFER_BYTES);
@@ -59,45 +47,13 @@ Picture scaledTo(const Picture& picture, long budget) {
     return detector_tools::scaled(picture, size.width, size.height);
 }
 
-std::string photoPath(const std::string& key) {
-    if (key.rfind("face-api/", 0) == 0) return std::string(ORV_FACE_API_DEMO "/") + key.substr(9);
-    if (key.rfind("facedetect/", 0) == 0) return std::string(ORV_FACEDETECT_EXAMPLES "/") + key.substr(11);
-    return key;
-}
-
-struct Photo {
-    std::string name;
-    Picture picture;
-    std::vector<Box> faces;
-};
-
-std::vector<Photo> loadLabelledPhotos() {
-    std::ifstream in(ORV_SOURCE_DIR "/bench/data/faces.csv");
-    std::map<std::string, std::vector<Box>> labels;
-    std::vector<std::string> order;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#' || line.rfind("photo,", 0) == 0) continue;
-        std::stringstream ss(line);
-        std::string key, v;
-        std::getline(ss, key, ',');
-        double b[4] = {};
-        for (double& x : b) {
-            std::getline(ss, v, ',');
-            x = std::atof(v.c_str());
-        }
-        if (!labels.count(key)) order.push_back(key);
-        labels[key].push_back({b[0], b[1], b[0] + b[2], b[1] + b[3]});
-    }
-    std::vector<Photo> photos;
-    for (const std::string& key : order) {
-        Picture picture = detector_tools::readPicture(photoPath(key));
-        if (picture.empty()) {
-            std::fprintf(stderr, "bench-detector: cannot read %s\n", photoPath(key).c_str());
-            continue;
-        }
-        photos.push_back({key, picture, labels[key]});
-    }
+std::vector<LabelledPhoto> loadPhotos() {
+    std::vector<LabelledPhoto> photos = detector_tools::loadLabelledPhotos(
+        ORV_SOURCE_DIR "/bench/data/faces.csv", ORV_FACE_API_DEMO, ORV_FACEDETECT_EXAMPLES);
+    for (const LabelledPhoto& p : photos)
+        if (p.picture.empty()) std::fprintf(stderr, "bench-detector: cannot read %s\n", p.path.c_str());
+    photos.erase(std::remove_if(photos.begin(), photos.end(), [](const LabelledPhoto& p) { return p.picture.empty(); }),
+                 photos.end());
     return photos;
 }
 
@@ -108,7 +64,8 @@ void score(const std::vector<Box>& labels, const std::vector<Box>& found, int& h
         int best = -1;
         double bestIou = 0.4;
         for (size_t j = 0; j < found.size(); ++j)
-            if (!used[j] && iou(l, found[j]) >= bestIou) best = static_cast<int>(j), bestIou = iou(l, found[j]);
+            if (!used[j] && detector_tools::intersectionOverUnion(l, found[j]) >= bestIou)
+                best = static_cast<int>(j), bestIou = detector_tools::intersectionOverUnion(l, found[j]);
         if (best >= 0) used[best] = true, ++hits;
     }
     falseFinds += static_cast<int>(std::count(used.begin(), used.end(), false));
@@ -142,14 +99,14 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         if (!std::strcmp(argv[i], "--runs") && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
 
-    const std::vector<Photo> photos = loadLabelledPhotos();
+    const std::vector<LabelledPhoto> photos = loadPhotos();
     const Picture portrait = detector_tools::readPicture(ORV_FACEDETECT_EXAMPLES "/grace_hopper_512x512.jpg");
     if (photos.empty() || portrait.empty()) {
         std::fprintf(stderr, "bench-detector: the photographs are missing (run scripts/setup.sh)\n");
         return 1;
     }
     int labelled = 0;
-    for (const Photo& p : photos) labelled += static_cast<int>(p.faces.size());
+    for (const LabelledPhoto& p : photos) labelled += static_cast<int>(p.faces.size());
 
     // The timing frame: a group photo cut to 16:9, as a 1920 x 1080 host frame.
     Picture frame;
@@ -177,7 +134,7 @@ int main(int argc, char** argv) {
         std::sort(times.begin(), times.end());
 
         int hits = 0, falseFinds = 0;
-        for (const Photo& p : photos) {
+        for (const LabelledPhoto& p : photos) {
             const Picture scaled = scaledTo(p.picture, budget.pixels);
             const double sx = double(p.picture.width) / scaled.width, sy = double(p.picture.height) / scaled.height;
             std::vector<Box> found = detect(scaled);

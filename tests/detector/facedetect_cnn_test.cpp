@@ -3,15 +3,12 @@
 #include "face/detector/DetectorRuntime.h"
 #include "face/detector/TiledDetection.h"
 #include "face/detector/tools/DetectionBudget.h"
+#include "face/detector/tools/LabelledPhotos.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <fstream>
-#include <map>
-#include <sstream>
 #include <thread>
 
 using namespace detector_test;
@@ -206,48 +203,22 @@ namespace {
 // readback size, where each photo takes two tiles or one, and nothing else is: what a wrong
 // colour order, scaling or tile mapping would break first.
 TEST(FaceDetectCnnPhotographs, CrowdBudgetFindsEveryLabelledFaceAndNothingElse) {
-    struct Box {
-        double x0, y0, x1, y1;
-    };
-    std::ifstream csv(ORV_SOURCE_DIR "/bench/data/faces.csv");
-    ASSERT_TRUE(csv.good());
-    std::map<std::string, std::vector<Box>> labels;
-    std::string line;
-    while (std::getline(csv, line)) {
-        if (line.empty() || line[0] == '#' || line.rfind("photo,", 0) == 0) continue;
-        std::stringstream fields(line);
-        std::string key, v;
-        std::getline(fields, key, ',');
-        double b[4] = {};
-        for (double& x : b) {
-            std::getline(fields, v, ',');
-            x = std::atof(v.c_str());
-        }
-        labels[key].push_back({b[0], b[1], b[0] + b[2], b[1] + b[3]});
-    }
-    ASSERT_EQ(labels.size(), 7u);
-    const auto iou = [](const Box& a, const Box& b) {
-        const double iw = std::max(0.0, std::min(a.x1, b.x1) - std::max(a.x0, b.x0));
-        const double ih = std::max(0.0, std::min(a.y1, b.y1) - std::max(a.y0, b.y0));
-        const double inter = iw * ih;
-        return inter / ((a.x1 - a.x0) * (a.y1 - a.y0) + (b.x1 - b.x0) * (b.y1 - b.y0) - inter);
-    };
-    for (const auto& [key, faces] : labels) {
-        const std::string path = key.rfind("face-api/", 0) == 0
-                                     ? std::string(ORV_FACE_API_DEMO "/") + key.substr(9)
-                                     : std::string(ORV_FACEDETECT_EXAMPLES "/") + key.substr(11);
-        const Picture photo = loadPicture(path);
-        ASSERT_FALSE(photo.empty()) << path;
-        const auto size = detector_tools::readbackSize(photo.width, photo.height, 230400);
-        const Detection d = detect(detector_tools::scaled(photo, size.width, size.height));
-        ASSERT_TRUE(d.ok) << key;
-        EXPECT_EQ(d.faces.size(), faces.size()) << key;
-        const double sx = double(photo.width) / size.width, sy = double(photo.height) / size.height;
-        for (const Box& label : faces) {
+    const auto photos = detector_tools::loadLabelledPhotos(ORV_SOURCE_DIR "/bench/data/faces.csv", ORV_FACE_API_DEMO,
+                                                           ORV_FACEDETECT_EXAMPLES);
+    ASSERT_EQ(photos.size(), 7u);
+    for (const auto& photo : photos) {
+        ASSERT_FALSE(photo.picture.empty()) << photo.path;
+        const auto size = detector_tools::readbackSize(photo.picture.width, photo.picture.height, 230400);
+        const Detection d = detect(detector_tools::scaled(photo.picture, size.width, size.height));
+        ASSERT_TRUE(d.ok) << photo.key;
+        EXPECT_EQ(d.faces.size(), photo.faces.size()) << photo.key;
+        const double sx = double(photo.picture.width) / size.width, sy = double(photo.picture.height) / size.height;
+        for (const detector_tools::Box& label : photo.faces) {
             double best = 0;
             for (const Record& r : d.faces)
-                best = std::max(best, iou(label, {r.x * sx, r.y * sy, (r.x + r.width) * sx, (r.y + r.height) * sy}));
-            EXPECT_GE(best, 0.4) << key << " face at " << label.x0 << "," << label.y0;
+                best = std::max(best, detector_tools::intersectionOverUnion(
+                                          label, {r.x * sx, r.y * sy, (r.x + r.width) * sx, (r.y + r.height) * sy}));
+            EXPECT_GE(best, 0.4) << photo.key << " face at " << label.x0 << "," << label.y0;
         }
     }
 }
