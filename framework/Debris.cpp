@@ -2,32 +2,16 @@
 
 #include "ffgl/ScopedBindings.h"
 #include "framework/DebrisMaterial.h"
+#include "framework/PassDrawing.h"
 #include "fx_debris.h"
 #include "fx_passes.h"
 
 #include <cmath>
-#include <initializer_list>
 #include <string>
 
 namespace fx {
 
 namespace {
-
-void bindUnit(GLuint unit, GLuint texture) {
-    glActiveTexture(GL_TEXTURE0 + unit);
-    glBindTexture(GL_TEXTURE_2D, texture);
-}
-
-void unbindUnits(std::initializer_list<GLuint> units) {
-    for (GLuint unit : units) bindUnit(unit, 0);
-    glActiveTexture(GL_TEXTURE0 + 1);
-}
-
-void drawInto(const ffgl::RenderTarget& target, const ffgl::ScreenQuad& quad) {
-    ffgl::ScopedFramebuffer framebuffer(target.framebuffer());
-    ffgl::ScopedViewport viewport(0, 0, target.width(), target.height());
-    quad.draw();
-}
 
 float aspectOf(const DebrisFrame& frame) {
     return frame.height < 1 ? 1.7778f : static_cast<float>(frame.width) / static_cast<float>(frame.height);

@@ -43,10 +43,8 @@ void main()
     for (int i = 0; i < 96; ++i) {
         ivec2 texel = ivec2(i, 0);
         vec4 s0 = texelFetch(s0Tex, texel, 0);
-        vec4 s1 = texelFetch(s1Tex, texel, 0);
         vec4 s2 = texelFetch(s2Tex, texel, 0);
         vec4 s3 = texelFetch(s3Tex, texel, 0);
-        float life = s1.x;
         float z = s3.x;
 
         // Perspective: nearer is bigger.
@@ -61,11 +59,16 @@ void main()
         // Soft contact shadow under pieces near the floor, before any culling.
         float hgt = s0.y - 0.03;
         if (hgt < 0.2 && uv.y < 0.08) {
+            float shadowLife = texelFetch(s1Tex, texel, 0).x;
             vec2 sp = vec2(P.x - cp.x, (P.y - 0.03) * 5.0);
             floorShadow = max(floorShadow, exp(-dot(sp, sp) / max(2.0 * sz0 * sz0, 1e-6)) *
-                                               exp(-12.0 * max(hgt, 0.0)) * (life >= 0.001 ? 1.0 : 0.0) * 0.5);
+                                               exp(-12.0 * max(hgt, 0.0)) * (shadowLife >= 0.001 ? 1.0 : 0.0) * 0.5);
         }
-        if (length(dp0) > ext || life <= 0.0) continue;
+        // The piece's reach first: most pieces are far from most pixels.
+        if (length(dp0) > ext) continue;
+        vec4 s1 = texelFetch(s1Tex, texel, 0);
+        float life = s1.x;
+        if (life <= 0.0) continue;
 
         float age = (1.0 - life) * mLife;
         float ph = s2.y;

@@ -43,9 +43,12 @@ protected:
         host_.reset();
         GLTest::TearDown();
     }
-    void start(ShowInput& effect) {
+    // GL set-up, then the Material option and the Debris amount.
+    void start(ShowInput& effect, int material = None, float amount = 1.0f) {
         FFGLViewportStruct viewport{0, 0, kW, kH};
         ASSERT_EQ(effect.InitGL(&viewport), ffgl::kSuccess);
+        effect.set("Material", static_cast<float>(material));
+        effect.set("Debris", amount);
     }
     // A white disc on a transparent background, premultiplied.
     void disc(float cx, float cy) {
@@ -110,9 +113,7 @@ TEST_F(DebrisFrames, WithoutAMaterialOrAmountTheFrameIsDrawnTheNormalWay) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ShowInput effect;
-        start(effect);
-        effect.set("Material", static_cast<float>(c.material));
-        effect.set("Debris", c.amount);
+        start(effect, c.material, c.amount);
         frame(effect);
         frame(effect);
         if (!c.debris) {
@@ -125,9 +126,7 @@ TEST_F(DebrisFrames, WithoutAMaterialOrAmountTheFrameIsDrawnTheNormalWay) {
 
 TEST_F(DebrisFrames, AMovingDiscShedsPiecesFromItsOutlineThatFlyWithIt) {
     ShowInput effect;
-    start(effect);
-    effect.set("Material", Fragment);
-    effect.set("Debris", 1.0f);
+    start(effect, Fragment);
     int born = 0;
     double vx = 0.0;
     for (int f = 0; f < 10; ++f) {
@@ -163,9 +162,7 @@ TEST_F(DebrisFrames, AStillDiscShedsNothingButDripsFromItsUnderside) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ShowInput effect(!c.motionAnalysis);
-        start(effect);
-        effect.set("Material", static_cast<float>(c.material));
-        effect.set("Debris", 1.0f);
+        start(effect, c.material);
         disc(80.0f, 50.0f);
         int drips = 0;
         for (int f = 0; f < 8; ++f) {
@@ -188,9 +185,7 @@ TEST_F(DebrisFrames, AStillDiscShedsNothingButDripsFromItsUnderside) {
 
 TEST_F(DebrisFrames, DebrisStopsAndResumesWithThePiecesKept) {
     ShowInput effect;
-    start(effect);
-    effect.set("Material", Fragment);
-    effect.set("Debris", 1.0f);
+    start(effect, Fragment);
     moving(effect, 8);
     const auto before = pieces(effect);
     ASSERT_GT(alive(before), 3);
@@ -230,9 +225,7 @@ TEST_F(DebrisFrames, EveryMaterialDrawsValidPremultipliedColourAroundTheDisc) {
     // Pieces shed as fragments, then drawn as every material in turn: a new material takes over
     // the pieces in flight.
     ShowInput effect;
-    start(effect);
-    effect.set("Material", Fragment);
-    effect.set("Debris", 1.0f);
+    start(effect, Fragment);
     moving(effect, 6, 5.0f);
     for (int material = Auto; material <= Digital; ++material) {
         SCOPED_TRACE("Material option " + std::to_string(material));
@@ -264,9 +257,7 @@ TEST_F(DebrisFrames, TheMainPassDrawsIntoTheCaptureAtTheInternalSize) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.renderScale);
         ShowInput effect(false, "void main() { fragColor = vec4( resolution / vec2( 160.0, 90.0 ), 0.25, 1.0 ); } // inertia\n");
-        start(effect);
-        effect.set("Material", Fragment);
-        effect.set("Debris", 1.0f);
+        start(effect, Fragment);
         effect.set("Render_Scale", static_cast<float>(c.renderScale));
         disc(80.0f, 45.0f);
         frame(effect);
@@ -283,9 +274,7 @@ TEST_F(DebrisFrames, TheMainPassDrawsIntoTheCaptureAtTheInternalSize) {
 
 TEST_F(DebrisFrames, TheCleanHookDeletesTheDebrisObjectsAndASecondSetUpStartsAfresh) {
     ShowInput effect;
-    start(effect);
-    effect.set("Material", Fragment);
-    effect.set("Debris", 1.0f);
+    start(effect, Fragment);
     moving(effect, 4);
     std::vector<GLuint> names;
     for (int k = 0; k < 4; ++k) names.push_back(effect.DebrisParticles().stateTexture(k));
@@ -294,7 +283,8 @@ TEST_F(DebrisFrames, TheCleanHookDeletesTheDebrisObjectsAndASecondSetUpStartsAfr
     for (GLuint name : names) EXPECT_FALSE(glIsTexture(name)) << name;
     EXPECT_EQ(effect.DebrisParticles().stateTexture(0), 0u);
 
-    start(effect);
+    FFGLViewportStruct viewport{0, 0, kW, kH};
+    ASSERT_EQ(effect.InitGL(&viewport), ffgl::kSuccess);  // the controls keep their values
     moving(effect, 1);
     EXPECT_EQ(effect.DebrisParticles().frames(), 1u);
     effect.DeInitGL();
