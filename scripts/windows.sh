@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# The Windows x64 module, cross-built with mingw-w64.
+#   scripts/windows.sh package   installs what is missing, builds, and assembles the folder and
+#                                zip for users under out/windows/
+#   scripts/windows.sh test      builds, then runs the Windows tests under wine (needs the Linux
+#                                build in $BUILD for the expectations)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+action=${1:-package}
+build=${WINDOWS_BUILD:-build-windows}
+linux_build=${BUILD:-build}
+jobs=${JOBS:-2}
+package_name=OrvSablorne-windows-x64
+
+install_missing() {
+  local missing=()
+  while read -r pkg; do
+    [[ -z "$pkg" || "$pkg" == \#* ]] && continue
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
+  done < deps/apt-packages-windows.txt
+  if ((${#missing[@]})); then
+    echo "windows: installing ${missing[*]}"
+    local sudo_cmd=()
+    [[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
+    "${sudo_cmd[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  fi
+}
+
+build_module() {
+  cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
+        -DORV_BUILD_BENCH=OFF -DORV_BUILD_DETECTOR=OFF -DORV_LINUX_BUILD_DIR="$(realpath -m "$linux_build")" >/dev/null
+  cmake --build "$build" -j "$jobs"
+}
+
+package() {
+  local folder=out/windows/$package_name
+  rm -rf "$folder" "out/windows/$package_name.zip"
+  mkdir -p "$folder"
+  cp "$build/OrvSablorne.dll" "$folder/"
+  cp packaging/windows/INSTALL.txt "$folder/"
+  (cd out/windows && cmake -E tar cf "$package_name.zip" --format=zip "$package_name")
+  echo "windows: $folder/ and out/windows/$package_name.zip"
+}
+
+run_tests() {
+  local scratch
+  scratch=$(mktemp -d)
+  export WINEPREFIX=$scratch/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  local started=$SECONDS
+  # One prefix and one wine server for the whole run; the first start creates the prefix.
+  xvfb-run -a -s "-screen 0 640x480x24" bash -c '
+    set -e
+    wine64=$(command -v wine64 || echo /usr/lib/wine/wine64)
+    "$wine64" wineboot -i >/dev/null 2>&1
+    wineserver -p
+    cd "$0" && ctest --output-on-failure
+    status=$?
+    wineserver -k || true
+    exit $status' "$build" || { rm -rf "$scratch"; exit 1; }
+  rm -rf "$scratch"
+  echo "windows: tests under wine took $((SECONDS - started)) s"
+}
+
+install_missing
+build_module
+case "$action" in
+  package) package ;;
+  test) run_tests ;;
+  *) echo "usage: scripts/windows.sh package|test" >&2; exit 2 ;;
+esac
