@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS  ?= $(shell nproc)
 DEMO_INPUT ?= /usr/share/doc/facedetect/examples/grace_hopper_512x512.jpg
 
-.PHONY: setup configure build demo test clean
+.PHONY: setup configure build demo test windows windows-test clean
 
 setup:
 	@scripts/setup.sh
@@ -22,5 +22,13 @@ demo: build
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j 2
 
+# The Windows x64 module, cross-built: out/windows/ gets the folder and the zip for users.
+windows: setup
+	@JOBS=$(JOBS) scripts/windows.sh package
+
+# The Windows build's tests under wine, compared with the Linux build of the same sources.
+windows-test: build
+	@BUILD=$(BUILD) JOBS=$(JOBS) scripts/windows.sh test
+
 clean:
-	rm -rf $(BUILD) out
+	rm -rf $(BUILD) build-windows out

@@ -79,8 +79,9 @@ std::vector<std::string> fontFolders() {
 char pathSeparator() { return '\\'; }
 
 bool listDirectory(const std::string& utf8Path, std::vector<DirectoryEntry>& out) {
+    // An empty path would list the root of the current drive.
+    if (utf8Path.empty()) return false;
     const std::wstring pattern = toWide(utf8Path + "\\*");
-    if (pattern.empty()) return false;
     WIN32_FIND_DATAW data;
     HANDLE find = FindFirstFileW(pattern.c_str(), &data);
     if (find == INVALID_HANDLE_VALUE) return false;

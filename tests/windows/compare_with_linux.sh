@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Runs the Windows module under wine and the Linux module of the same sources natively, with the
+# same input and environment, and compares what they give.
+#   compare_with_linux.sh LINUX_BUILD WINDOWS_BUILD list
+#       identity and every control (names, types, ranges, defaults, options, groups)
+#   compare_with_linux.sh LINUX_BUILD WINDOWS_BUILD frame PICTURE WxH FRAMES
+#       the last of FRAMES frames of PICTURE, drawn by Mesa on both sides, channel for channel
+set -euo pipefail
+linux_build=$1 windows_build=$2 mode=$3
+shift 3
+wine64=$(command -v wine64 || echo /usr/lib/wine/wine64)
+windows_path() { local p; p=$(realpath -m "$1"); echo "Z:${p//\//\\}"; }
+wine_host() { "$wine64" "$windows_build/wine-host.exe" "$@"; }
+
+# The module's time follows the host clock, so both draw the same moments.
+export FX_DEMO_CLOCK=1
+out=$windows_build/test-out/$mode-$(basename "${1:-list}" | tr -c 'A-Za-z0-9\n' '_')
+rm -rf "$out" && mkdir -p "$out"
+
+case "$mode" in
+  list)
+    "$linux_build/ffgl-host" "$linux_build/OrvSablorne.so" --list > "$out/linux.txt"
+    wine_host --list "$(windows_path "$windows_build/OrvSablorne.dll")" | tr -d '\r' > "$out/windows.txt"
+    echo "$(grep -c '^ *[0-9]\+  ' "$out/linux.txt") controls on Linux"
+    diff -u "$out/linux.txt" "$out/windows.txt"
+    echo "the Windows module lists the same identity and controls"
+    ;;
+  frame)
+    picture=$1 size=$2 frames=$3
+    "$linux_build/ffgl-host" "$linux_build/OrvSablorne.so" --input "$picture" --size "$size" --frames "$frames" \
+      --out "$out/linux" > /dev/null
+    cp "$out/linux/$(printf %05d "$frames").png" "$out/linux.png"
+    wine_host --render "$(windows_path "$windows_build/OrvSablorne.dll")" "$(windows_path "$picture")" "$size" \
+      "$frames" "$(windows_path "$out/windows.png")"
+    wine_host --compare "$(windows_path "$out/linux.png")" "$(windows_path "$out/windows.png")" 0
+    ;;
+  *) echo "unknown mode $mode" >&2; exit 2 ;;
+esac
