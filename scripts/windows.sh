@@ -28,10 +28,10 @@ install_missing() {
   fi
 }
 
-build_module() {
+configure() {
   cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
-        -DORV_BUILD_BENCH=OFF -DORV_BUILD_DETECTOR=OFF -DORV_LINUX_BUILD_DIR="$(realpath -m "$linux_build")" >/dev/null
-  cmake --build "$build" -j "$jobs"
+        -DORV_BUILD_TESTS=ON -DORV_BUILD_BENCH=OFF -DORV_BUILD_DETECTOR=OFF \
+        -DORV_LINUX_BUILD_DIR="$(realpath -m "$linux_build")" >/dev/null
 }
 
 package() {
@@ -45,28 +45,40 @@ package() {
 }
 
 run_tests() {
-  local scratch
+  local scratch status=0 started=$SECONDS
   scratch=$(mktemp -d)
-  export WINEPREFIX=$scratch/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-  local started=$SECONDS
-  # One prefix and one wine server for the whole run; the first start creates the prefix.
-  xvfb-run -a -s "-screen 0 640x480x24" bash -c '
-    set -e
-    wine64=$(command -v wine64 || echo /usr/lib/wine/wine64)
-    "$wine64" wineboot -i >/dev/null 2>&1
-    wineserver -p
-    cd "$0" && ctest --output-on-failure
-    status=$?
-    wineserver -k || true
-    exit $status' "$build" || { rm -rf "$scratch"; exit 1; }
+  # A fresh wine prefix and an empty home for the run, so that no logo or font of this machine's
+  # user reaches either module.
+  mkdir -p "$scratch/home"
+  HOME=$scratch/home WINEPREFIX=$scratch/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
+    xvfb-run -a -s "-screen 0 640x480x24" "$0" under-display || status=$?
   rm -rf "$scratch"
   echo "windows: tests under wine took $((SECONDS - started)) s"
+  return $status
 }
 
-install_missing
-build_module
+# Inside the virtual display: one prefix and one wine server for all tests.
+under_display() {
+  local wine64 wineserver status=0
+  wine64=$(command -v wine64 || echo /usr/lib/wine/wine64)
+  wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+  "$wine64" wineboot -i >/dev/null 2>&1
+  # The Windows font folder holds what the Linux module scans, so both list the same fonts.
+  rm -rf "$WINEPREFIX/drive_c/windows/Fonts"
+  ln -s /usr/share/fonts "$WINEPREFIX/drive_c/windows/Fonts"
+  "$wineserver" -p
+  (cd "$build" && ctest --output-on-failure) || status=$?
+  "$wineserver" -k || true
+  return $status
+}
+
 case "$action" in
-  package) package ;;
-  test) run_tests ;;
+  under-display) under_display; exit ;;
+esac
+install_missing
+configure
+case "$action" in
+  package) cmake --build "$build" -j "$jobs" --target OrvSablorne && package ;;
+  test) cmake --build "$build" -j "$jobs" && run_tests ;;
   *) echo "usage: scripts/windows.sh package|test" >&2; exit 2 ;;
 esac
