@@ -62,13 +62,15 @@ under_display() {
   local wine64 wineserver status=0
   wine64=$(command -v wine64 || echo /usr/lib/wine/wine64)
   wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+  mkdir -p "$WINEPREFIX"
+  "$wineserver" -p
   "$wine64" wineboot -i >/dev/null 2>&1
   # The Windows font folder holds what the Linux module scans, so both list the same fonts.
   rm -rf "$WINEPREFIX/drive_c/windows/Fonts"
   ln -s /usr/share/fonts "$WINEPREFIX/drive_c/windows/Fonts"
-  "$wineserver" -p
   (cd "$build" && ctest --output-on-failure) || status=$?
   "$wineserver" -k || true
+  "$wineserver" -w || true
   return $status
 }
 
