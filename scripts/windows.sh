@@ -30,7 +30,7 @@ install_missing() {
 
 configure() {
   cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
-        -DORV_BUILD_TESTS=ON -DORV_BUILD_BENCH=OFF -DORV_BUILD_DETECTOR=OFF \
+        -DORV_BUILD_TESTS=ON -DORV_BUILD_BENCH=OFF \
         -DORV_LINUX_BUILD_DIR="$(realpath -m "$linux_build")" >/dev/null
 }
 
@@ -38,7 +38,9 @@ package() {
   local folder=out/windows/$package_name
   rm -rf "$folder" "out/windows/$package_name.zip"
   mkdir -p "$folder"
-  cp "$build/OrvSablorne.dll" "$folder/"
+  # The detector's runtime is loaded from the module's own folder, so it travels beside it.
+  cp "$build/OrvSablorne.dll" "$build/onnxruntime.dll" "$build/onnxruntime-LICENSE.txt" \
+     "$build/onnxruntime-ThirdPartyNotices.txt" "$folder/"
   cp packaging/windows/INSTALL.txt "$folder/"
   (cd out/windows && cmake -E tar cf "$package_name.zip" --format=zip "$package_name")
   echo "windows: $folder/ and out/windows/$package_name.zip"
