@@ -1,6 +1,9 @@
 # What the Windows cross build needs beyond the sources: GLEW compiled in statically from
-# Debian's source package, and Debian's stb headers, which the cross compiler does not look for
-# in the build machine's /usr/include.
+# Debian's source package, Debian's stb headers, which the cross compiler does not look for in
+# the build machine's /usr/include, and static linking of the MinGW runtime into every program
+# and module, so that none needs a MinGW DLL beside it.
+add_link_options(-static)
+
 set(ORV_GLEW_SOURCE_DIR ${CMAKE_BINARY_DIR}/deps/glew CACHE PATH "GLEW source for the Windows build")
 if(NOT EXISTS ${ORV_GLEW_SOURCE_DIR}/src/glew.c)
   execute_process(COMMAND ${CMAKE_SOURCE_DIR}/scripts/fetch-glew-source.sh ${ORV_GLEW_SOURCE_DIR}

@@ -5,6 +5,9 @@
 #       identity and every control (names, types, ranges, defaults, options, groups)
 #   compare_with_linux.sh LINUX_BUILD WINDOWS_BUILD frame PICTURE WxH FRAMES
 #       the last of FRAMES frames of PICTURE, drawn by Mesa on both sides, channel for channel
+#   compare_with_linux.sh LINUX_BUILD WINDOWS_BUILD detect PICTURE BUDGET
+#       the faces the detector finds in PICTURE scaled to BUDGET pixels, with the runtime that
+#       each system's package carries
 set -euo pipefail
 linux_build=$1 windows_build=$2 mode=$3
 shift 3
@@ -33,6 +36,16 @@ case "$mode" in
     wine_host --render "$(windows_path "$windows_build/OrvSablorne.dll")" "$(windows_path "$picture")" "$size" \
       "$frames" "$(windows_path "$out/windows.png")"
     wine_host --compare "$(windows_path "$out/linux.png")" "$(windows_path "$out/windows.png")" 0
+    ;;
+  detect)
+    picture=$1 budget=$2
+    # The path and the time taken differ; size, count, scores, boxes and landmarks must not.
+    strip() { sed -E 's/^.* ([0-9]+x[0-9]+: [0-9]+ faces?) in .*/\1/' | tr -d '\r'; }
+    "$linux_build/face-detect" "$picture" --budget "$budget" | strip > "$out/linux.txt"
+    "$wine64" "$windows_build/face-detect.exe" "$(windows_path "$picture")" --budget "$budget" | strip > "$out/windows.txt"
+    cat "$out/windows.txt"
+    diff -u "$out/linux.txt" "$out/windows.txt"
+    grep -q ': [1-9][0-9]* face' "$out/windows.txt" || { echo "no face found"; exit 1; }
     ;;
   *) echo "unknown mode $mode" >&2; exit 2 ;;
 esac
