@@ -1,6 +1,6 @@
 #include "host/HostTextures.h"
 
-#include "host/ModuleListing.h"
+#include "host/ModuleAnswers.h"
 
 #include <cstring>
 

@@ -1,5 +1,6 @@
 // The GL objects a host owns around a plugin call: the framebuffer it draws into and the input
-// frame's texture, allocated larger than the picture as hosts do. Plain GL, any system.
+// frame's texture, allocated larger than the picture as hosts do (and as ffgl-host does). Plain
+// GL, any system; the Windows test host draws with them.
 #pragma once
 
 #include "ffgl/FFGLTypes.h"

@@ -4,8 +4,6 @@
 #include "ffgl/FFGLTypes.h"
 #include "host/DefaultGLState.h"
 #include "host/HeadlessContext.h"
-#include "host/HostTextures.h"
-#include "host/ModuleListing.h"
 
 #include <GL/glew.h>
 #include <dirent.h>
@@ -37,12 +35,9 @@ extern char** environ;
 
 namespace {
 
-using host::Failure;
-using host::HostTarget;
-using host::InputTexture;
-using host::makeHostTarget;
-using host::Picture;
-using host::failed;
+struct Failure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 // ---- options -------------------------------------------------------------------------------
 
@@ -184,6 +179,10 @@ std::string captureOutput(const std::vector<std::string>& args) {
 
 // ---- input frames ----------------------------------------------------------------------------
 
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgba;  // top row first
+};
 
 bool endsWith(std::string s, const std::string& suffix) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -282,6 +281,8 @@ void FFGL_CALL printLog(const char* text) { std::fprintf(stderr, "[module] %s\n"
 
 FFMixed uintArg(uint32_t v) { return ffMixedUInt(v); }
 FFMixed ptrArg(const void* p) { return ffMixedPointer(p); }
+float asFloat(FFMixed m) { return ffMixedToFloat(m); }
+bool failed(FFMixed m) { return m.UIntValue == 0xFFFFFFFFu; }
 
 class Module {
 public:
@@ -298,16 +299,110 @@ public:
     }
     FFMixed call(uint32_t code, FFMixed input, void* instance = nullptr) const { return main_(code, input, instance); }
 
-    using Param = host::ModuleParam;
-    std::vector<Param> params() const { return host::moduleParams(main_); }
-    PlugMainFunction plugMain() const { return main_; }
+    struct Param {
+        std::string name, displayName, group;
+        uint32_t type = 0;
+        float min = 0, max = 1;
+        float defaultValue = 0;
+        std::string defaultText;
+        std::vector<std::string> options;
+    };
+    std::vector<Param> params() const {
+        std::vector<Param> list;
+        FFMixed count = call(ffgl::kGetNumParameters, uintArg(0));
+        if (failed(count)) throw Failure("the module failed to report its parameter count");
+        for (uint32_t i = 0; i < count.UIntValue; ++i) {
+            Param p;
+            FFMixed name = call(ffgl::kGetParameterName, uintArg(i));
+            if (failed(name) || !name.PointerValue) throw Failure("parameter " + std::to_string(i) + " has no name");
+            p.name = static_cast<const char*>(name.PointerValue);
+            p.type = call(ffgl::kGetParameterType, uintArg(i)).UIntValue;
+            p.displayName = stringQuery(ffgl::kGetParameterDisplayName, i);
+            p.group = stringQuery(ffgl::kGetParameterGroup, i);
+            GetRangeStruct range{i, {0.0f, 1.0f}};
+            if (failed(call(ffgl::kGetRange, ptrArg(&range)))) range.range = {0.0f, 1.0f};
+            p.min = range.range.min;
+            p.max = range.range.max;
+            FFMixed def = call(ffgl::kGetParameterDefault, uintArg(i));
+            if (p.type == ffgl::kTypeText || p.type == ffgl::kTypeFile) {
+                if (!failed(def) && def.PointerValue) p.defaultText = static_cast<const char*>(def.PointerValue);
+            } else {
+                p.defaultValue = asFloat(def);
+            }
+            if (p.type == ffgl::kTypeOption) {
+                uint32_t n = call(ffgl::kGetNumParameterElements, uintArg(i)).UIntValue;
+                for (uint32_t e = 0; e < n && e < 4096; ++e) {
+                    GetParameterElementStruct request{i, e};
+                    FFMixed label = call(ffgl::kGetParameterElementName, ptrArg(&request));
+                    p.options.push_back(!failed(label) && label.PointerValue ? static_cast<const char*>(label.PointerValue) : "");
+                }
+            }
+            list.push_back(std::move(p));
+        }
+        return list;
+    }
 
 private:
+    std::string stringQuery(uint32_t code, uint32_t index) const {
+        char buffer[256] = {};
+        GetStringStruct request{index, {buffer, sizeof buffer - 1}};
+        if (failed(call(code, ptrArg(&request)))) return {};
+        return buffer;
+    }
+
     void* handle_ = nullptr;
     PlugMainFunction main_ = nullptr;
 };
 
-void listModule(const Module& module) { host::printModuleListing(module.plugMain(), stdout); }
+const char* kindName(uint32_t type) {
+    switch (type) {
+        case ffgl::kTypeBoolean: return "boolean";
+        case ffgl::kTypeEvent: return "event";
+        case ffgl::kTypeStandard: return "range";
+        case ffgl::kTypeOption: return "option";
+        case ffgl::kTypeBuffer: return "buffer";
+        case ffgl::kTypeInteger: return "integer";
+        case ffgl::kTypeFile: return "file";
+        case ffgl::kTypeText: return "text";
+        case ffgl::kTypeRed: case ffgl::kTypeGreen: case ffgl::kTypeBlue: return "colour";
+        case ffgl::kTypeHue: case ffgl::kTypeSaturation: case ffgl::kTypeBrightness: case ffgl::kTypeAlpha: return "colour";
+        case ffgl::kTypeXPos: case ffgl::kTypeYPos: return "position";
+        default: return "other";
+    }
+}
+
+void listModule(const Module& module) {
+    FFMixed info = module.call(ffgl::kGetInfo, uintArg(0));
+    if (failed(info) || !info.PointerValue) throw Failure("the module gave no plugin info");
+    const auto* pi = static_cast<const PluginInfoStruct*>(info.PointerValue);
+    FFMixed ext = module.call(ffgl::kGetExtendedInfo, uintArg(0));
+    const auto* pe = failed(ext) ? nullptr : static_cast<const PluginExtendedInfoStruct*>(ext.PointerValue);
+    static const char* kTypes[] = {"effect", "source", "mixer"};
+    std::printf("id:      %.4s\n", pi->PluginUniqueID);
+    std::printf("name:    %.16s\n", pi->PluginName);
+    std::printf("api:     %u.%u\n", pi->APIMajorVersion, pi->APIMinorVersion);
+    if (pe) std::printf("version: %u.%u\n", pe->PluginMajorVersion, pe->PluginMinorVersion);
+    std::printf("type:    %s\n", pi->PluginType < 3 ? kTypes[pi->PluginType] : "unknown");
+    if (pe && pe->Description && *pe->Description) std::printf("about:   %s\n", pe->Description);
+    auto params = module.params();
+    std::printf("parameters: %zu\n", params.size());
+    for (size_t i = 0; i < params.size(); ++i) {
+        const auto& p = params[i];
+        std::printf("%3zu  %-20s \"%s\"  %s", i, p.name.c_str(), p.displayName.c_str(), kindName(p.type));
+        if (p.type == ffgl::kTypeStandard)
+            std::printf("  %g..%g  default %g", p.min, p.max, p.min + p.defaultValue * (p.max - p.min));
+        else if (p.type == ffgl::kTypeOption) {
+            int d = static_cast<int>(std::lround(p.defaultValue));
+            std::printf("  default \"%s\"  options:", d >= 0 && d < static_cast<int>(p.options.size()) ? p.options[d].c_str() : "?");
+            for (const auto& o : p.options) std::printf(" \"%s\"", o.c_str());
+        } else if (p.type == ffgl::kTypeBoolean)
+            std::printf("  default %s", p.defaultValue > 0.5f ? "on" : "off");
+        else if (p.type == ffgl::kTypeText || p.type == ffgl::kTypeFile)
+            std::printf("  default \"%s\"", p.defaultText.c_str());
+        if (!p.group.empty()) std::printf("  group \"%s\"", p.group.c_str());
+        std::printf("\n");
+    }
+}
 
 // ---- parameters by name ----------------------------------------------------------------------
 
@@ -371,6 +466,70 @@ void setParameter(const Module& module, void* instance, const std::vector<Module
 
 // ---- rendering -------------------------------------------------------------------------------
 
+int nextPowerOfTwo(int v) {
+    int p = 1;
+    while (p < v) p <<= 1;
+    return p;
+}
+
+struct HostTarget {
+    GLuint texture = 0, framebuffer = 0;
+    int width = 0, height = 0;
+};
+
+HostTarget makeHostTarget(int width, int height) {
+    HostTarget t;
+    t.width = width;
+    t.height = height;
+    glGenTextures(1, &t.texture);
+    glBindTexture(GL_TEXTURE_2D, t.texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenFramebuffers(1, &t.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.texture, 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) throw Failure("cannot make the host framebuffer");
+    return t;
+}
+
+class InputTexture {
+public:
+    // Uploads a picture bottom row first into a texture allocated larger than the picture.
+    void upload(const Picture& p) {
+        if (p.width != width_ || p.height != height_) {
+            if (texture_) glDeleteTextures(1, &texture_);
+            width_ = p.width;
+            height_ = p.height;
+            hwWidth_ = nextPowerOfTwo(width_ + 1);
+            hwHeight_ = nextPowerOfTwo(height_ + 1);
+            glGenTextures(1, &texture_);
+            glBindTexture(GL_TEXTURE_2D, texture_);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, hwWidth_, hwHeight_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        }
+        std::vector<unsigned char> flipped(p.rgba.size());
+        const size_t row = static_cast<size_t>(p.width) * 4;
+        for (int y = 0; y < p.height; ++y)
+            std::memcpy(&flipped[row * y], &p.rgba[row * (p.height - 1 - y)], row);
+        glBindTexture(GL_TEXTURE_2D, texture_);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, p.width, p.height, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        record_ = {static_cast<uint32_t>(width_), static_cast<uint32_t>(height_), static_cast<uint32_t>(hwWidth_),
+                   static_cast<uint32_t>(hwHeight_), texture_};
+    }
+    FFGLTextureStruct* record() { return &record_; }
+
+private:
+    GLuint texture_ = 0;
+    int width_ = 0, height_ = 0, hwWidth_ = 0, hwHeight_ = 0;
+    FFGLTextureStruct record_{};
+};
+
 class FrameSink {
 public:
     FrameSink(const std::string& out, int width, int height, double fps) : width_(width), height_(height) {
@@ -396,8 +555,9 @@ public:
     bool active() const { return !folder_.empty() || video_.pid > 0; }
 
     void write(int frameNumber, const std::vector<unsigned char>& bottomUp) {
-        const std::vector<unsigned char> topDown = host::flippedRows(bottomUp, width_, height_);
+        std::vector<unsigned char> topDown(bottomUp.size());
         const size_t row = static_cast<size_t>(width_) * 4;
+        for (int y = 0; y < height_; ++y) std::memcpy(&topDown[row * y], &bottomUp[row * (height_ - 1 - y)], row);
         if (!folder_.empty()) {
             char name[32];
             std::snprintf(name, sizeof name, "/%05d.png", frameNumber);

@@ -2,7 +2,8 @@
 # Runs the Windows module under wine and the Linux module of the same sources natively, with the
 # same input and environment, and compares what they give.
 #   compare_with_linux.sh LINUX_BUILD WINDOWS_BUILD list
-#       identity and every control (names, types, ranges, defaults, options, groups)
+#       identity and every control (names, display names, groups, kinds, ranges, defaults,
+#       options and their values), as module-answers prints them on each system
 #   compare_with_linux.sh LINUX_BUILD WINDOWS_BUILD frame PICTURE WxH FRAMES
 #       the last of FRAMES frames of PICTURE, drawn by Mesa on both sides, channel for channel
 #   compare_with_linux.sh LINUX_BUILD WINDOWS_BUILD detect PICTURE BUDGET
@@ -22,11 +23,15 @@ rm -rf "$out" && mkdir -p "$out"
 
 case "$mode" in
   list)
-    "$linux_build/ffgl-host" "$linux_build/OrvSablorne.so" --list > "$out/linux.txt"
-    wine_host --list "$(windows_path "$windows_build/OrvSablorne.dll")" | tr -d '\r' > "$out/windows.txt"
-    echo "$(grep -c '^ *[0-9]\+  ' "$out/linux.txt") controls on Linux"
+    # The same listing program on both sides; ffgl-host's own count must agree with it.
+    "$linux_build/module-answers" "$linux_build/OrvSablorne.so" > "$out/linux.txt"
+    "$wine64" "$windows_build/module-answers.exe" "$(windows_path "$windows_build/OrvSablorne.dll")" \
+      | tr -d '\r' > "$out/windows.txt"
     diff -u "$out/linux.txt" "$out/windows.txt"
-    echo "the Windows module lists the same identity and controls"
+    count=$(sed -n 's/^parameters\t//p' "$out/windows.txt")
+    "$linux_build/ffgl-host" "$linux_build/OrvSablorne.so" --list | grep -qx "parameters: $count" \
+      || { echo "ffgl-host --list does not count $count parameters"; exit 1; }
+    echo "the Windows module gives the same identity and the same $count controls as the Linux module"
     ;;
   frame)
     picture=$1 size=$2 frames=$3

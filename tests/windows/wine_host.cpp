@@ -1,7 +1,5 @@
 // wine-host: a small FFGL host for Windows, run under wine by the tests. It knows the module only
 // through its exports, as a Windows host does, and draws on a WGL OpenGL 4.1 core context.
-//   wine-host --list MODULE
-//       prints what `ffgl-host --list` prints on Linux
 //   wine-host --cycles N MODULE
 //       loads, instantiates, draws one frame, de-instantiates and unloads the module N times
 //   wine-host --render MODULE PICTURE WxH FRAMES OUT.png
@@ -12,7 +10,7 @@
 #include "ffgl/FFGLTypes.h"
 #include "host/DefaultGLState.h"
 #include "host/HostTextures.h"
-#include "host/ModuleListing.h"
+#include "host/ModuleAnswers.h"
 
 #include <GL/glew.h>
 #include <GL/wglew.h>
@@ -33,7 +31,8 @@
 namespace {
 
 using host::Failure;
-using host::failed;
+
+bool failed(FFMixed m) { return m.UIntValue == ffgl::kFailure; }
 
 FFMixed uintArg(uint32_t v) { return ffMixedUInt(v); }
 FFMixed ptrArg(const void* p) { return ffMixedPointer(p); }
@@ -74,7 +73,6 @@ public:
         main_ = nullptr;
         return GetModuleHandleW(widen(path_).c_str()) == nullptr;
     }
-    PlugMainFunction plugMain() const { return main_; }
     FFMixed call(uint32_t code, FFMixed input, void* instance = nullptr) const { return main_(code, input, instance); }
 
 private:
@@ -201,12 +199,6 @@ std::vector<unsigned char> drawFrames(const Module& module, const host::Picture&
     return host::flippedRows(pixels, width, height);
 }
 
-int list(const std::string& path) {
-    Module module(path);
-    host::printModuleListing(module.plugMain(), stdout);
-    return 0;
-}
-
 int cycles(int count, const std::string& path) {
     WglContext context;
     const host::Picture picture = {4, 4, std::vector<unsigned char>(4 * 4 * 4, 200)};
@@ -254,11 +246,10 @@ int compare(const std::string& a, const std::string& b, int allowed) {
 int main(int argc, char** argv) {
     try {
         const std::vector<std::string> a(argv + 1, argv + argc);
-        if (a.size() == 2 && a[0] == "--list") return list(a[1]);
         if (a.size() == 3 && a[0] == "--cycles") return cycles(std::atoi(a[1].c_str()), a[2]);
         if (a.size() == 6 && a[0] == "--render") return render(a[1], a[2], a[3], std::atoi(a[4].c_str()), a[5]);
         if (a.size() == 4 && a[0] == "--compare") return compare(a[1], a[2], std::atoi(a[3].c_str()));
-        std::fputs("usage: wine-host --list MODULE | --cycles N MODULE | --render MODULE PICTURE WxH FRAMES OUT.png"
+        std::fputs("usage: wine-host --cycles N MODULE | --render MODULE PICTURE WxH FRAMES OUT.png"
                    " | --compare A.png B.png MAX_DIFFERENCE\n",
                    stderr);
         return 2;
