@@ -45,6 +45,8 @@ std::string utf16ToUtf8(std::u16string_view utf16);
 
 // Opens a file named by a UTF-8 path (wide-character functions on Windows). Null on failure.
 std::FILE* openFile(const std::string& utf8Path, const char* mode);
+// Opens a file named by a narrow path in the system code page. Null on failure.
+std::FILE* openNarrowFile(const std::string& narrowPath, const char* mode);
 
 struct FileStatus {
     int64_t modifiedSeconds = 0;

@@ -56,8 +56,8 @@ std::vector<std::string> fontFolders() {
 
 char pathSeparator() { return '/'; }
 
-bool listDirectory(const std::string& utf8Path, std::vector<DirectoryEntry>& out) {
-    DIR* dir = opendir(utf8Path.c_str());
+bool listDirectory(const std::string& narrowPath, std::vector<DirectoryEntry>& out) {
+    DIR* dir = opendir(narrowPath.c_str());
     if (!dir) return false;
     while (dirent* e = readdir(dir)) {
         std::string name = e->d_name;
@@ -65,7 +65,7 @@ bool listDirectory(const std::string& utf8Path, std::vector<DirectoryEntry>& out
         bool isDir = e->d_type == DT_DIR;
         if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) {
             struct stat st {};
-            isDir = stat((utf8Path + "/" + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+            isDir = stat((narrowPath + "/" + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
         }
         out.push_back({std::move(name), isDir});
     }
@@ -138,6 +138,11 @@ std::string utf16ToUtf8(std::u16string_view in) {
 std::FILE* openFile(const std::string& utf8Path, const char* mode) {
     if (utf8Path.empty()) return nullptr;
     return std::fopen(utf8Path.c_str(), mode);
+}
+
+std::FILE* openNarrowFile(const std::string& narrowPath, const char* mode) {
+    if (narrowPath.empty()) return nullptr;
+    return std::fopen(narrowPath.c_str(), mode);
 }
 
 std::optional<FileStatus> fileStatus(const std::string& utf8Path) {

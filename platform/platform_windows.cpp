@@ -12,27 +12,28 @@
 #include <sys/types.h>
 
 #include <chrono>
-#include <cwchar>
+#include <cstdlib>
 #include <climits>
+#include <cstring>
 
 namespace platform {
 namespace {
 
-// Everything the system hands out as UTF-16 is passed on as UTF-8, and every UTF-8 path goes to
-// the wide-character functions: the ANSI ones turn what the code page lacks into '?'.
-std::wstring toWide(std::string_view utf8) {
+// Names and values the system hands out as UTF-16 are passed on as UTF-8: the ANSI functions
+// would turn what the code page lacks into '?'.
+std::wstring wideFromUtf8(std::string_view utf8) {
     std::u16string w = utf8ToUtf16(utf8);
     return std::wstring(w.begin(), w.end());
 }
 
-std::string fromWide(const wchar_t* wide) {
+std::string utf8FromWide(const wchar_t* wide) {
     return utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(wide), wcslen(wide)));
 }
 
 }  // namespace
 
 std::optional<std::string> environment(const char* name) {
-    const std::wstring wideName = toWide(name);
+    const std::wstring wideName = wideFromUtf8(name);
     if (wideName.empty()) return std::nullopt;
     std::wstring value(64, L'\0');
     for (;;) {
@@ -45,7 +46,7 @@ std::optional<std::string> environment(const char* name) {
         // Too small a buffer gives the size needed, counting the terminating zero.
         if (length < value.size()) {
             value.resize(length);
-            return fromWide(value.c_str());
+            return utf8FromWide(value.c_str());
         }
         value.resize(length);
     }
@@ -61,7 +62,7 @@ std::string documentsFolder() {
     std::string result;
     wchar_t buffer[MAX_PATH] = {};
     if (getFolder && SUCCEEDED(getFolder(nullptr, 5 /* CSIDL_PERSONAL */, nullptr, 0, buffer))) {
-        result = fromWide(buffer);
+        result = utf8FromWide(buffer);
     }
     FreeLibrary(shell);
     return result;
@@ -81,12 +82,12 @@ char pathSeparator() { return '\\'; }
 bool listDirectory(const std::string& utf8Path, std::vector<DirectoryEntry>& out) {
     // An empty path would list the root of the current drive.
     if (utf8Path.empty()) return false;
-    const std::wstring pattern = toWide(utf8Path + "\\*");
+    const std::wstring pattern = wideFromUtf8(utf8Path + "\\*");
     WIN32_FIND_DATAW data;
     HANDLE find = FindFirstFileW(pattern.c_str(), &data);
     if (find == INVALID_HANDLE_VALUE) return false;
     do {
-        std::string name = fromWide(data.cFileName);
+        std::string name = utf8FromWide(data.cFileName);
         if (name.empty() || name == "." || name == "..") continue;
         out.push_back({std::move(name), (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
     } while (FindNextFileW(find, &data));
@@ -126,10 +127,23 @@ std::string utf16ToUtf8(std::u16string_view utf16) {
     return out;
 }
 
+namespace {
+std::wstring toWide(const std::string& utf8) {
+    std::u16string w = utf8ToUtf16(utf8);
+    return std::wstring(w.begin(), w.end());
+}
+std::wstring toWide(const char* ascii) { return std::wstring(ascii, ascii + std::strlen(ascii)); }
+}  // namespace
+
 std::FILE* openFile(const std::string& utf8Path, const char* mode) {
     std::wstring path = toWide(utf8Path);
     if (path.empty()) return nullptr;
     return _wfopen(path.c_str(), toWide(mode).c_str());
+}
+
+std::FILE* openNarrowFile(const std::string& narrowPath, const char* mode) {
+    if (narrowPath.empty()) return nullptr;
+    return std::fopen(narrowPath.c_str(), mode);
 }
 
 std::optional<FileStatus> fileStatus(const std::string& utf8Path) {
