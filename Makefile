@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS  ?= $(shell nproc)
 DEMO_INPUT ?= /usr/share/doc/facedetect/examples/grace_hopper_512x512.jpg
 
-.PHONY: setup configure build demo test windows windows-test clean
+.PHONY: setup configure build demo test clean
 
 setup:
 	@scripts/setup.sh
@@ -19,16 +19,17 @@ demo: build
 	$(BUILD)/ffgl-host $(BUILD)/OrvSablorne.so --input $(DEMO_INPUT) --size 1280x720 --frames 30 --bpm 124 --out out/demo
 	@echo "demo: frames written to out/demo/"
 
-test: build
-	@cd $(BUILD) && ctest --output-on-failure -j 2
-
-# The Windows x64 module, cross-built: out/windows/ gets the folder and the zip for users.
+# The Windows x64 module, cross-built into build-windows/: out/windows/ gets the folder and the
+# zip for users. windows-test runs its tests under wine, compared with the Linux build.
+.PHONY: windows windows-test
 windows: setup
 	@JOBS=$(JOBS) scripts/windows.sh package
 
-# The Windows build's tests under wine, compared with the Linux build of the same sources.
 windows-test: build
 	@BUILD=$(BUILD) JOBS=$(JOBS) scripts/windows.sh test
 
+test: build
+	@cd $(BUILD) && ctest --output-on-failure -j 2
+
 clean:
-	rm -rf $(BUILD) build-windows out
+	rm -rf $(BUILD) out
