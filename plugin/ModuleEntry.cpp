@@ -1,7 +1,7 @@
 // The two symbols the module exports.
 #include "ffgl/Dispatch.h"
 #include "ffgl/Log.h"
-#ifndef ORV_LIBFACEDETECTION
+#ifdef ORV_DETECTOR_LOG_HOOK
 #include "face/detector/DetectorRuntime.h"
 #endif
 
@@ -12,7 +12,7 @@ FFGL_EXPORT FFMixed FFGL_CALL plugMain(uint32_t functionCode, FFMixed inputValue
 // The detector's messages (a missing inference runtime) go to the host's log too.
 FFGL_EXPORT void FFGL_CALL SetLogCallback(LogCallback callback) {
     ffgl::setLogCallback(callback);
-#ifndef ORV_LIBFACEDETECTION
+#ifdef ORV_DETECTOR_LOG_HOOK
     detector::setLogFunction(&ffgl::log);
 #endif
 }

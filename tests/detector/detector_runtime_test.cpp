@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <mutex>
 
 using namespace detector_test;
@@ -72,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DetectorRuntime, DefaultRuntimeLiesBesideTheProgram) {
     const std::string path = detector::defaultRuntimeLibrary();
-    const std::string expected = std::string(ORV_BINARY_DIR) + "/tests/detector/libonnxruntime.so";
+    const std::string expected =
+        std::filesystem::canonical(ORV_BINARY_DIR "/tests/detector").string() + "/libonnxruntime.so";
     EXPECT_EQ(path, expected);
     EXPECT_TRUE(detector::sharedNetwork());
 }
