@@ -13,7 +13,8 @@
 namespace platform {
 
 // ---- environment ---------------------------------------------------------------------------
-// The value of an environment variable, or nothing when it is not set (an empty value is set).
+// The value of an environment variable as UTF-8, or nothing when it is not set (an empty value
+// is set). (Windows: read as UTF-16, so values outside the ANSI code page come through whole.)
 std::optional<std::string> environment(const char* name);
 
 // ---- folders -------------------------------------------------------------------------------
@@ -22,18 +23,19 @@ std::optional<std::string> environment(const char* name);
 // $HOME/Documents.)
 std::string documentsFolder();
 
-// The system's font folders, as narrow paths in the system code page, in scan order.
+// The system's font folders as UTF-8 paths, in scan order.
 std::vector<std::string> fontFolders();
 
 // The separator the system's paths use between folder and name.
 char pathSeparator();
 
 struct DirectoryEntry {
-    std::string name;    // narrow, system code page
+    std::string name;    // UTF-8
     bool isDirectory = false;
 };
-// Lists one folder (narrow path). Returns false when it cannot be opened. "." and ".." are left out.
-bool listDirectory(const std::string& narrowPath, std::vector<DirectoryEntry>& out);
+// Lists one folder named by a UTF-8 path (wide-character functions on Windows). Returns false
+// when it cannot be opened. "." and ".." are left out.
+bool listDirectory(const std::string& utf8Path, std::vector<DirectoryEntry>& out);
 
 // ---- files ---------------------------------------------------------------------------------
 // UTF-8 to UTF-16: strict UTF-8 first; when the bytes are not valid UTF-8, the system ANSI code

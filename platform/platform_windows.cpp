@@ -1,7 +1,11 @@
 #include "platform/Platform.h"
 
+#ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
 #define NOMINMAX
+#endif
 #include <windows.h>
 
 #include <sys/stat.h>
@@ -13,11 +17,39 @@
 #include <cstring>
 
 namespace platform {
+namespace {
+
+// Names and values the system hands out as UTF-16 are passed on as UTF-8: the ANSI functions
+// would turn what the code page lacks into '?'.
+std::wstring wideFromUtf8(std::string_view utf8) {
+    std::u16string w = utf8ToUtf16(utf8);
+    return std::wstring(w.begin(), w.end());
+}
+
+std::string utf8FromWide(const wchar_t* wide) {
+    return utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(wide), wcslen(wide)));
+}
+
+}  // namespace
 
 std::optional<std::string> environment(const char* name) {
-    const char* value = std::getenv(name);
-    if (!value) return std::nullopt;
-    return std::string(value);
+    const std::wstring wideName = wideFromUtf8(name);
+    if (wideName.empty()) return std::nullopt;
+    std::wstring value(64, L'\0');
+    for (;;) {
+        SetLastError(ERROR_SUCCESS);
+        DWORD length = GetEnvironmentVariableW(wideName.c_str(), &value[0], static_cast<DWORD>(value.size()));
+        if (length == 0) {
+            if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
+            return std::string();
+        }
+        // Too small a buffer gives the size needed, counting the terminating zero.
+        if (length < value.size()) {
+            value.resize(length);
+            return utf8FromWide(value.c_str());
+        }
+        value.resize(length);
+    }
 }
 
 std::string documentsFolder() {
@@ -25,11 +57,12 @@ std::string documentsFolder() {
     HMODULE shell = LoadLibraryA("shell32.dll");
     if (!shell) return {};
     using GetFolderPathW = HRESULT(WINAPI*)(HWND, int, HANDLE, DWORD, LPWSTR);
-    auto getFolder = reinterpret_cast<GetFolderPathW>(GetProcAddress(shell, "SHGetFolderPathW"));
+    auto getFolder = reinterpret_cast<GetFolderPathW>(
+        reinterpret_cast<void (*)()>(GetProcAddress(shell, "SHGetFolderPathW")));
     std::string result;
     wchar_t buffer[MAX_PATH] = {};
     if (getFolder && SUCCEEDED(getFolder(nullptr, 5 /* CSIDL_PERSONAL */, nullptr, 0, buffer))) {
-        result = utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(buffer), wcslen(buffer)));
+        result = utf8FromWide(buffer);
     }
     FreeLibrary(shell);
     return result;
@@ -37,25 +70,27 @@ std::string documentsFolder() {
 
 std::vector<std::string> fontFolders() {
     std::vector<std::string> folders;
-    const char* windir = std::getenv("WINDIR");
-    folders.push_back(std::string(windir ? windir : "C:\\Windows") + "\\Fonts");
-    if (const char* local = std::getenv("LOCALAPPDATA")) {
-        folders.push_back(std::string(local) + "\\Microsoft\\Windows\\Fonts");
+    folders.push_back(environment("WINDIR").value_or("C:\\Windows") + "\\Fonts");
+    if (std::optional<std::string> local = environment("LOCALAPPDATA")) {
+        folders.push_back(*local + "\\Microsoft\\Windows\\Fonts");
     }
     return folders;
 }
 
 char pathSeparator() { return '\\'; }
 
-bool listDirectory(const std::string& narrowPath, std::vector<DirectoryEntry>& out) {
-    WIN32_FIND_DATAA data;
-    HANDLE find = FindFirstFileA((narrowPath + "\\*").c_str(), &data);
+bool listDirectory(const std::string& utf8Path, std::vector<DirectoryEntry>& out) {
+    // An empty path would list the root of the current drive.
+    if (utf8Path.empty()) return false;
+    const std::wstring pattern = wideFromUtf8(utf8Path + "\\*");
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW(pattern.c_str(), &data);
     if (find == INVALID_HANDLE_VALUE) return false;
     do {
-        std::string name = data.cFileName;
-        if (name == "." || name == "..") continue;
+        std::string name = utf8FromWide(data.cFileName);
+        if (name.empty() || name == "." || name == "..") continue;
         out.push_back({std::move(name), (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
-    } while (FindNextFileA(find, &data));
+    } while (FindNextFileW(find, &data));
     FindClose(find);
     return true;
 }

@@ -13,7 +13,7 @@ namespace {
 
 std::vector<unsigned char> readWholeFile(const std::string& path) {
     std::vector<unsigned char> bytes;
-    std::FILE* file = platform::openNarrowFile(path, "rb");
+    std::FILE* file = platform::openFile(path, "rb");
     if (!file) return bytes;
     if (std::fseek(file, 0, SEEK_END) == 0) {
         const long size = std::ftell(file);

@@ -18,7 +18,7 @@ bool hasFontExtension(const std::string& name) {
 }
 
 void addFontsOfFile(const std::string& path, std::vector<FontEntry>& candidates) {
-    std::FILE* file = platform::openNarrowFile(path, "rb");
+    std::FILE* file = platform::openFile(path, "rb");
     if (!file) return;
     for (FaceName& face : readFaceNames(file)) {
         FontEntry entry;

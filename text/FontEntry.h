@@ -8,7 +8,7 @@ namespace text {
 
 struct FontEntry {
     std::string name;                     // display name (UTF-8); also part of label cache keys
-    std::string path;                     // installed fonts: full narrow path; empty otherwise
+    std::string path;                     // installed fonts: full UTF-8 path; empty otherwise
     int32_t faceIndex = 0;                // face inside a collection file; 0 otherwise
     const unsigned char* data = nullptr;  // embedded fonts: the whole file in read-only data
     uint64_t dataSize = 0;
