@@ -10,8 +10,12 @@
 #include "text/FontCatalogue.h"
 #include "text/LabelAtlas.h"
 
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
 #include <array>
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -82,7 +86,11 @@ TEST_F(FaceEffect, InSyncModeTheTrackerSeesTheFramesOwnDetections) {
     EXPECT_NEAR(face.Tracks()[0].box[3], 0.8f, 0.02f);
     EXPECT_EQ(stub.calls(), 1);
     EXPECT_EQ(face.Readback().lastSize().width, 96);  // the viewport is within the budget
-    // The look drew the padded box: white inside, black outside.
+    // The look drew the padded box: white inside, black outside (the frame is kept for a look).
+    const auto frameRgba = orvtest::readPixels(host_->framebuffer(), 0, 0, 96, 64);
+    std::filesystem::create_directories(ORV_BINARY_DIR "/test-out");
+    stbi_flip_vertically_on_write(1);
+    stbi_write_png(ORV_BINARY_DIR "/test-out/face-slot-probe.png", 96, 64, 4, frameRgba.data(), 96 * 4);
     EXPECT_EQ(pixelAt(0.35f, 0.55f), 255);
     EXPECT_EQ(pixelAt(0.7f, 0.55f), 0);
     EXPECT_EQ(pixelAt(0.35f, 0.95f), 0);
