@@ -1,7 +1,7 @@
 #include "face/FrameReadback.h"
 
 #include "face/detector/tools/DetectionBudget.h"
-#include "face_shaders.h"
+#include "fx_passes.h"
 #include "ffgl/ScopedBindings.h"
 
 #include <algorithm>
@@ -20,7 +20,8 @@ ReadbackSize readbackSizeFor(int viewportWidth, int viewportHeight, int detectio
 
 bool FrameReadback::compile() {
     if (program_.ready()) return true;
-    return program_.compile(face_shaders::readback_vert_glsl(), face_shaders::readback_frag_glsl(), "face readback");
+    // The framework's copy of the visible input serves: pass-through quad, input sampled at uv x maxUV.
+    return program_.compile(fx_passes::analysis_vert_glsl(), fx_passes::copy_frag_glsl(), "face readback");
 }
 
 void FrameReadback::release() {
