@@ -2,7 +2,7 @@
 // (drawing, reading into the pack buffer, polling the fence, handing pixels over) and the
 // effect's own CPU work (tracker, face-slot uniforms, labels and card slides), with 1 and with 24
 // faces put in place by a stand-in detector. Prints figures; asserts nothing.
-// The frame pipeline itself runs but is not timed here (the looks are not part of this).
+// The frame pipeline itself runs (at half size, to keep the run short) but is not timed.
 //
 //   bench-face [FRAMES] [WIDTHxHEIGHT]      (defaults: 300 frames, 1920x1080)
 #include "HostFrame.h"
@@ -91,6 +91,9 @@ int main(int argc, char** argv) {
         host.setInput(width, height, picture.data());
         TimedFace face;
         face.UseDetector(stub.call());
+        // The framework's passes are not measured here: let them run at half size, without debris.
+        face.GetParam("Render_Scale")->setValue(3.0f);
+        face.GetParam("Debris")->setValue(0.0f);
         FFGLViewportStruct viewport{0, 0, static_cast<uint32_t>(width), static_cast<uint32_t>(height)};
         if (face.InitGL(&viewport) != ffgl::kSuccess) return 1;
         for (int i = 0; i < frames; ++i) host.process(face);
