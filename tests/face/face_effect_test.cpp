@@ -286,7 +286,7 @@ TEST_F(FaceEffect, TheWorkerStopsOnCleanUpReInitialisationAndDestruction) {
         EXPECT_FALSE(host_->process(face));  // not initialised: the frame is refused, nothing breaks
     }
     {
-        FaceProbe face;  // destroyed without GL clean-up: the worker still stops
+        FaceProbe face;
         face.UseDetector(stub.call());
         init(face);
         frame(face);
@@ -297,6 +297,12 @@ TEST_F(FaceEffect, TheWorkerStopsOnCleanUpReInitialisationAndDestruction) {
         frame(face);
         EXPECT_EQ(face.Tracks().size(), 1u);
         EXPECT_EQ(face.Tracks()[0].id, 1);
+        face.DeInitGL();
+    }
+    {
+        FaceProbe face;  // destroyed without GL clean-up: the worker still stops and is joined
+        face.UseDetector(stub.call());
+        init(face);
     }
 }
 
