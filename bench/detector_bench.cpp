@@ -5,43 +5,32 @@
 // 1920 x 1080 frame that is still found.
 #include "face/detector/FaceDetectCnn.h"
 #include "face/detector/tools/DetectionBudget.h"
-
-#include <opencv2/imgcodecs.hpp>
-#include <opencv2/imgproc.hpp>
+#include "face/detector/tools/LabelledPhotos.h"
+#include "face/detector/tools/Picture.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
+using detector_tools::Box;
 using detector_tools::kDetectionBudgets;
+using detector_tools::LabelledPhoto;
+using detector_tools::Picture;
 using detector_tools::readbackSize;
 
-struct Box {
-    double x0, y0, x1, y1;
-};
-
-double iou(const Box& a, const Box& b) {
-    const double iw = std::max(0.0, std::min(a.x1, b.x1) - std::max(a.x0, b.x0));
-    const double ih = std::max(0.0, std::min(a.y1, b.y1) - std::max(a.y0, b.y0));
-    const double inter = iw * ih;
-    const double uni = (a.x1 - a.x0) * (a.y1 - a.y0) + (b.x1 - b.x0) * (b.y1 - b.y0) - inter;
-    return uni > 0 ? inter / uni : 0;
-}
-
-std::vector<Box> detect(const cv::Mat& bgr, double* ms = nullptr) {
+std::vector<Box> detect(const Picture& bgr, double* ms = nullptr) {
     static std::vector<unsigned char> buffer(FACEDETECT_RESULT_BUFFER_BYTES);
     const auto start = std::chrono::steady_clock::now();
-    const int* count = facedetect_cnn(buffer.data(), bgr.data, bgr.cols, bgr.rows, static_cast<int>(bgr.step));
+    const int* count = facedetect_cnn(buffer.data(), const_cast<unsigned char*>(bgr.pixels.data()), bgr.width,
+                                      bgr.height, static_cast<int>(bgr.step()));
     if (ms) *ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     std::vector<Box> boxes;
     if (!count) return boxes;
@@ -53,52 +42,18 @@ std::vector<Box> detect(const cv::Mat& bgr, double* ms = nullptr) {
     return boxes;
 }
 
-cv::Mat scaledTo(const cv::Mat& picture, long budget) {
-    const auto size = readbackSize(picture.cols, picture.rows, budget);
-    cv::Mat out;
-    cv::resize(picture, out, {size.width, size.height}, 0, 0, cv::INTER_AREA);
-    return out;
+Picture scaledTo(const Picture& picture, long budget) {
+    const auto size = readbackSize(picture.width, picture.height, budget);
+    return detector_tools::scaled(picture, size.width, size.height);
 }
 
-std::string photoPath(const std::string& key) {
-    if (key.rfind("face-api/", 0) == 0) return std::string(ORV_FACE_API_DEMO "/") + key.substr(9);
-    if (key.rfind("facedetect/", 0) == 0) return std::string(ORV_FACEDETECT_EXAMPLES "/") + key.substr(11);
-    return key;
-}
-
-struct Photo {
-    std::string name;
-    cv::Mat picture;
-    std::vector<Box> faces;
-};
-
-std::vector<Photo> loadLabelledPhotos() {
-    std::ifstream in(ORV_SOURCE_DIR "/bench/data/faces.csv");
-    std::map<std::string, std::vector<Box>> labels;
-    std::vector<std::string> order;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#' || line.rfind("photo,", 0) == 0) continue;
-        std::stringstream ss(line);
-        std::string key, v;
-        std::getline(ss, key, ',');
-        double b[4] = {};
-        for (double& x : b) {
-            std::getline(ss, v, ',');
-            x = std::atof(v.c_str());
-        }
-        if (!labels.count(key)) order.push_back(key);
-        labels[key].push_back({b[0], b[1], b[0] + b[2], b[1] + b[3]});
-    }
-    std::vector<Photo> photos;
-    for (const std::string& key : order) {
-        cv::Mat picture = cv::imread(photoPath(key), cv::IMREAD_COLOR);
-        if (picture.empty()) {
-            std::fprintf(stderr, "bench-detector: cannot read %s\n", photoPath(key).c_str());
-            continue;
-        }
-        photos.push_back({key, picture, labels[key]});
-    }
+std::vector<LabelledPhoto> loadPhotos() {
+    std::vector<LabelledPhoto> photos = detector_tools::loadLabelledPhotos(
+        ORV_SOURCE_DIR "/bench/data/faces.csv", ORV_FACE_API_DEMO, ORV_FACEDETECT_EXAMPLES);
+    for (const LabelledPhoto& p : photos)
+        if (p.picture.empty()) std::fprintf(stderr, "bench-detector: cannot read %s\n", p.path.c_str());
+    photos.erase(std::remove_if(photos.begin(), photos.end(), [](const LabelledPhoto& p) { return p.picture.empty(); }),
+                 photos.end());
     return photos;
 }
 
@@ -109,7 +64,8 @@ void score(const std::vector<Box>& labels, const std::vector<Box>& found, int& h
         int best = -1;
         double bestIou = 0.4;
         for (size_t j = 0; j < found.size(); ++j)
-            if (!used[j] && iou(l, found[j]) >= bestIou) best = static_cast<int>(j), bestIou = iou(l, found[j]);
+            if (!used[j] && detector_tools::intersectionOverUnion(l, found[j]) >= bestIou)
+                best = static_cast<int>(j), bestIou = detector_tools::intersectionOverUnion(l, found[j]);
         if (best >= 0) used[best] = true, ++hits;
     }
     falseFinds += static_cast<int>(std::count(used.begin(), used.end(), false));
@@ -117,18 +73,20 @@ void score(const std::vector<Box>& labels, const std::vector<Box>& found, int& h
 
 // A 1920 x 1080 frame with 24 copies of the portrait whose faces are `faceSize` px wide, on a
 // 6 x 4 grid with a shift per copy so that faces fall on and between tile edges.
-cv::Mat smallFaceFrame(const cv::Mat& portrait, int faceSize, std::vector<cv::Point2d>& centres) {
-    cv::Mat frame(1080, 1920, CV_8UC3, cv::Scalar(110, 120, 130));
+struct Centre {
+    double x, y;
+};
+
+Picture smallFaceFrame(const Picture& portrait, int faceSize, std::vector<Centre>& centres) {
+    Picture frame(1920, 1080, {110, 120, 130});
     const double scale = faceSize / 188.0;  // the portrait's face is 188 px wide
-    cv::Mat small;
-    cv::resize(portrait, small, {}, scale, scale, cv::INTER_AREA);
+    const Picture small = detector_tools::scaled(portrait, static_cast<int>(std::lround(portrait.width * scale)),
+                                                 static_cast<int>(std::lround(portrait.height * scale)));
     centres.clear();
     for (int j = 0; j < 4; ++j)
         for (int i = 0; i < 6; ++i) {
-            const cv::Point2d centre(160 + 320 * i + 37 * ((i + j) % 3) - 37, 135 + 270 * j + 29 * ((i * 2 + j) % 3) - 29);
-            const cv::Point at(int(centre.x - 268 * scale), int(centre.y - 221 * scale));
-            const cv::Rect into = cv::Rect(at, small.size()) & cv::Rect(0, 0, 1920, 1080);
-            small(cv::Rect(into.tl() - at, into.size())).copyTo(frame(into));
+            const Centre centre{160.0 + 320 * i + 37 * ((i + j) % 3) - 37, 135.0 + 270 * j + 29 * ((i * 2 + j) % 3) - 29};
+            detector_tools::paste(small, frame, int(centre.x - 268 * scale), int(centre.y - 221 * scale));
             centres.push_back(centre);
         }
     return frame;
@@ -141,21 +99,22 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         if (!std::strcmp(argv[i], "--runs") && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
 
-    const std::vector<Photo> photos = loadLabelledPhotos();
-    const cv::Mat portrait = cv::imread(ORV_FACEDETECT_EXAMPLES "/grace_hopper_512x512.jpg", cv::IMREAD_COLOR);
+    const std::vector<LabelledPhoto> photos = loadPhotos();
+    const Picture portrait = detector_tools::readPicture(ORV_FACEDETECT_EXAMPLES "/grace_hopper_512x512.jpg");
     if (photos.empty() || portrait.empty()) {
         std::fprintf(stderr, "bench-detector: the photographs are missing (run scripts/setup.sh)\n");
         return 1;
     }
     int labelled = 0;
-    for (const Photo& p : photos) labelled += static_cast<int>(p.faces.size());
+    for (const LabelledPhoto& p : photos) labelled += static_cast<int>(p.faces.size());
 
     // The timing frame: a group photo cut to 16:9, as a 1920 x 1080 host frame.
-    cv::Mat frame;
+    Picture frame;
     {
-        const cv::Mat& group = photos.front().picture;
-        const int h = group.cols * 9 / 16;
-        cv::resize(group(cv::Rect(0, (group.rows - h) / 2, group.cols, h)), frame, {1920, 1080}, 0, 0, cv::INTER_AREA);
+        const Picture& group = photos.front().picture;
+        const int h = group.width * 9 / 16;
+        frame = detector_tools::scaled(detector_tools::cropped(group, 0, (group.height - h) / 2, group.width, h), 1920,
+                                       1080);
     }
     detect(frame);  // loads the network
 
@@ -165,7 +124,7 @@ int main(int argc, char** argv) {
     std::printf("%-16s %-10s %10s %14s %12s %14s\n", "Detection", "readback", "median ms", "recall", "false finds",
                 "smallest face");
     for (const auto& budget : kDetectionBudgets) {
-        const cv::Mat readback = scaledTo(frame, budget.pixels);
+        const Picture readback = scaledTo(frame, budget.pixels);
         std::vector<double> times;
         for (int r = 0; r < runs; ++r) {
             double ms = 0;
@@ -175,9 +134,9 @@ int main(int argc, char** argv) {
         std::sort(times.begin(), times.end());
 
         int hits = 0, falseFinds = 0;
-        for (const Photo& p : photos) {
-            const cv::Mat scaled = scaledTo(p.picture, budget.pixels);
-            const double sx = double(p.picture.cols) / scaled.cols, sy = double(p.picture.rows) / scaled.rows;
+        for (const LabelledPhoto& p : photos) {
+            const Picture scaled = scaledTo(p.picture, budget.pixels);
+            const double sx = double(p.picture.width) / scaled.width, sy = double(p.picture.height) / scaled.height;
             std::vector<Box> found = detect(scaled);
             for (Box& b : found) b = {b.x0 * sx, b.y0 * sy, b.x1 * sx, b.y1 * sy};
             score(p.faces, found, hits, falseFinds);
@@ -186,13 +145,13 @@ int main(int argc, char** argv) {
         int smallest = 0;
         bool firstSize = true;
         for (int size : {12, 16, 20, 24, 28, 32, 40, 48, 56, 64, 80, 96, 128, 160}) {
-            std::vector<cv::Point2d> centres;
-            const cv::Mat big = smallFaceFrame(portrait, size, centres);
-            const cv::Mat scaled = scaledTo(big, budget.pixels);
-            const double s = 1920.0 / scaled.cols;
+            std::vector<Centre> centres;
+            const Picture big = smallFaceFrame(portrait, size, centres);
+            const Picture scaled = scaledTo(big, budget.pixels);
+            const double s = 1920.0 / scaled.width;
             int found = 0;
             for (const Box& b : detect(scaled)) {
-                const cv::Point2d c((b.x0 + b.x1) / 2 * s, (b.y0 + b.y1) / 2 * s);
+                const Centre c{(b.x0 + b.x1) / 2 * s, (b.y0 + b.y1) / 2 * s};
                 for (const auto& want : centres)
                     if (std::hypot(c.x - want.x, c.y - want.y) < 0.3 * size) {
                         ++found;
@@ -206,7 +165,7 @@ int main(int argc, char** argv) {
             firstSize = false;
         }
         char size[32], recall[32], small[32];
-        std::snprintf(size, sizeof size, "%dx%d", readback.cols, readback.rows);
+        std::snprintf(size, sizeof size, "%dx%d", readback.width, readback.height);
         std::snprintf(recall, sizeof recall, "%d/%d", hits, labelled);
         if (smallest)
             std::snprintf(small, sizeof small, "%s%d px", firstSize ? "<= " : "", smallest);

@@ -61,6 +61,7 @@ void FXBase::Clean() {
     for (ffgl::GlProgram* p : {&mask_, &blur_, &motion_, &state_, &pre_, &copy_, &physics_, &stab_, &fieldTemporal_,
                                &inertia_, &reveal_, &blit_})
         p->release();
+    debris_.release();  // and forgets a failed compile
     ReleaseFieldGroup();
     stabPair_.release();
     revealPair_.release();

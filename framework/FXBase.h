@@ -5,6 +5,7 @@
 #include "ffgl/GlProgram.h"
 #include "ffgl/QuickEffect.h"
 #include "ffgl/RenderTarget.h"
+#include "framework/Debris.h"
 #include "framework/FXConfig.h"
 #include "framework/FrameMath.h"
 #include "framework/PingPong.h"
@@ -44,6 +45,9 @@ protected:
     FFResult Render(ProcessOpenGLStruct* frame) override;
     void Clean() override;
 
+    // The debris pieces, for tests and benchmarks that place pieces themselves.
+    fx::Debris& DebrisParticles() { return debris_; }
+
     fx::FXConfig config_;
     // Assembled by SetupFX (the main program's text goes to the kit as the fragment shader).
     std::string preText_;
@@ -60,12 +64,20 @@ private:
     void RunPreStage(FrameInput& in);
     void RunStateStage(FrameInput& in);
     FFResult RunMainStage(FrameInput& in);
+    // Debris: whether it runs this frame (programs, state and effect capture ready), the main
+    // pass's target, and the passes that write the frame's output.
+    int DebrisMaterialRow() const;
+    bool PrepareDebris(fx::Size internal);
+    void CaptureMainPass(fx::Size internal);
+    void RunDebrisStage(fx::Size internal, GLuint hostFramebuffer, const GLint hostViewport[4]);
     bool CompileLazy(ffgl::GlProgram& program, bool& failed, std::string_view fragment, const char* label);
 
     // Programs.
     ffgl::GlProgram mask_, blur_, motion_, state_, pre_, copy_, physics_, stab_, fieldTemporal_, inertia_;
     ffgl::GlProgram reveal_, blit_;
     bool revealFailed_ = false, blitFailed_ = false;
+    // Debris pieces: their programs, state, atlas, frame counter and particle clock.
+    fx::Debris debris_;
 
     // Field group.
     fx::Size fieldSize_;

@@ -1,4 +1,4 @@
-// The per-frame pass sequence of FXBase: stab, fields, hist, pre, state, main, blit.
+// The per-frame pass sequence of FXBase: stab, fields, hist, pre, state, main, blit, debris.
 #include "framework/FXBase.h"
 
 #include "ffgl/ScopedBindings.h"
@@ -385,10 +385,11 @@ void FXBase::RunStateStage(FrameInput& in) {
 }
 
 FFResult FXBase::RunMainStage(FrameInput& in) {
-    // Debris draws through the effect capture once it exists; until then the main pass goes to
-    // the scaled target or straight to the host.
+    // With debris the main pass draws into the effect capture; otherwise into the scaled target
+    // or straight to the host.
+    const bool debris = PrepareDebris(in.internal);
     bool scaled = false;
-    if (in.scale < 0.999 && CompileLazy(blit_, blitFailed_, fx_passes::blit_frag_glsl(), "blit") &&
+    if (!debris && in.scale < 0.999 && CompileLazy(blit_, blitFailed_, fx_passes::blit_frag_glsl(), "blit") &&
         fx::acquireScratch(scaledTarget_, in.internal.width, in.internal.height)) {
         scaled = true;
     }
@@ -401,6 +402,7 @@ FFResult FXBase::RunMainStage(FrameInput& in) {
         glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
         glClear(GL_COLOR_BUFFER_BIT);
     }
+    if (debris) CaptureMainPass(in.internal);
 
     ffgl::GlProgram& main = MainProgram();
     glUseProgram(main.id());
@@ -409,7 +411,8 @@ FFResult FXBase::RunMainStage(FrameInput& in) {
     main.set("inputTexture", 0);
     main.set("maxUV", in.maxU, in.maxV);
     main.set("fieldTexel", 1.0f / fieldSize_.width, 1.0f / fieldSize_.height);
-    if (scaled) main.set("resolution", static_cast<float>(in.internal.width), static_cast<float>(in.internal.height));
+    if (scaled || debris)
+        main.set("resolution", static_cast<float>(in.internal.width), static_cast<float>(in.internal.height));
     main.set("maskField", 1);
     main.set("beatClock", fx::advanceBars(Time().barPhase, barCounter_, lastBarPhase_));
 
@@ -468,5 +471,6 @@ FFResult FXBase::RunMainStage(FrameInput& in) {
         Quad().draw();
     }
     unbindUnits({0});
+    if (debris) RunDebrisStage(in.internal, in.hostFramebuffer, in.viewport);  // the frame's output
     return ffgl::kSuccess;
 }

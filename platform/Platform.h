@@ -65,4 +65,18 @@ void lowerCurrentThreadPriority();
 // An opaque handle of the GL context current on the calling thread, or null.
 void* currentGLContext();
 
+// ---- modules and libraries -----------------------------------------------------------------
+// The folder (UTF-8, without a trailing separator) of the module that holds this code: the
+// plugin's shared library, or the program a static build is linked into. Empty when unknown.
+// (Windows: GetModuleHandleExW on an address inside the module, then GetModuleFileNameW;
+// elsewhere dladdr, made absolute.)
+std::string moduleFolder();
+
+// Loads a shared library by its full UTF-8 path (Windows: LoadLibraryExW with the library's own
+// folder searched first for its dependencies). Null on failure, with the system's reason in
+// `error`. A loaded library stays loaded for the life of the process.
+void* loadLibrary(const std::string& utf8Path, std::string& error);
+// The address of an exported function of a loaded library, or null.
+void* librarySymbol(void* library, const char* name);
+
 }  // namespace platform

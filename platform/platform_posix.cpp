@@ -175,4 +175,32 @@ void* currentGLContext() {
     return glx ? glx() : nullptr;
 }
 
+std::string moduleFolder() {
+    Dl_info info{};
+    std::string path;
+    if (dladdr(reinterpret_cast<void*>(&moduleFolder), &info) && info.dli_fname && *info.dli_fname)
+        path = info.dli_fname;
+    // The main program may be named as it was started; the kernel knows its full path.
+    if (path.empty() || path.find('/') == std::string::npos) path = "/proc/self/exe";
+    char* real = realpath(path.c_str(), nullptr);
+    if (!real) return {};
+    std::string full(real);
+    std::free(real);
+    const size_t slash = full.find_last_of('/');
+    if (slash == std::string::npos) return {};
+    return slash == 0 ? std::string("/") : full.substr(0, slash);
+}
+
+void* loadLibrary(const std::string& utf8Path, std::string& error) {
+    error.clear();
+    void* library = dlopen(utf8Path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        const char* reason = dlerror();
+        error = reason ? reason : "unknown error";
+    }
+    return library;
+}
+
+void* librarySymbol(void* library, const char* name) { return library ? dlsym(library, name) : nullptr; }
+
 }  // namespace platform

@@ -130,4 +130,62 @@ void lowerCurrentThreadPriority() { SetThreadPriority(GetCurrentThread(), THREAD
 
 void* currentGLContext() { return reinterpret_cast<void*>(wglGetCurrentContext()); }
 
+namespace {
+// The system's text for an error code, without the trailing line break.
+std::string systemMessage(DWORD code) {
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
+        0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::string message;
+    if (length && text)
+        message = utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(text), length));
+    if (text) LocalFree(text);
+    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' '))
+        message.pop_back();
+    return message.empty() ? "error " + std::to_string(code) : message;
+}
+}  // namespace
+
+std::string moduleFolder() {
+    HMODULE module = nullptr;
+    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                            reinterpret_cast<LPCWSTR>(&moduleFolder), &module))
+        return {};
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(module, &path[0], static_cast<DWORD>(path.size()));
+        if (length == 0) return {};
+        if (length < path.size()) {
+            path.resize(length);
+            break;
+        }
+        if (path.size() >= 32768) return {};
+        path.resize(path.size() * 2);
+    }
+    const size_t separator = path.find_last_of(L"\\/");
+    if (separator == std::wstring::npos) return {};
+    path.resize(separator);
+    return utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(path.data()), path.size()));
+}
+
+void* loadLibrary(const std::string& utf8Path, std::string& error) {
+    error.clear();
+    const std::wstring path = toWide(utf8Path);
+    if (path.empty()) {
+        error = "empty path";
+        return nullptr;
+    }
+    // With a full path, LOAD_WITH_ALTERED_SEARCH_PATH looks for the library's own dependencies in
+    // its folder first, not in the host program's.
+    HMODULE library = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    if (!library) error = systemMessage(GetLastError());
+    return reinterpret_cast<void*>(library);
+}
+
+void* librarySymbol(void* library, const char* name) {
+    if (!library) return nullptr;
+    return reinterpret_cast<void*>(GetProcAddress(reinterpret_cast<HMODULE>(library), name));
+}
+
 }  // namespace platform

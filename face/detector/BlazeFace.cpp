@@ -1,9 +1,8 @@
 #include "BlazeFace.h"
 
-#include <opencv2/imgproc.hpp>
-
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 namespace detector {
 namespace {
@@ -28,55 +27,144 @@ const std::vector<Anchor>& anchors() {
     return table;
 }
 
-constexpr int kHeadAnchors[2] = {512, 384};
-constexpr int kRegressorValues = 16;
+constexpr int64_t kHeadAnchors[2] = {512, 384};
+constexpr int64_t kRegressorValues = 16;
 
 float sigmoidOfClipped(float logit) {
     logit = std::clamp(logit, -100.0f, 100.0f);
     return 1.0f / (1.0f + std::exp(-logit));
 }
 
-// The outputs carry no dependable names; they are told apart by shape.
-const cv::Mat* findOutput(const std::vector<cv::Mat>& outputs, int anchorCount, int values) {
-    for (const cv::Mat& m : outputs)
-        if (m.dims == 3 && m.size[0] == 1 && m.size[1] == anchorCount && m.size[2] == values &&
-            m.type() == CV_32F && m.isContinuous())
-            return &m;
-    return nullptr;
+// Owners of the runtime's objects that live only while the session is built or run.
+template <typename T>
+using ReleaseFunction = void(ORT_API_CALL*)(T*);
+
+template <typename T, ReleaseFunction<T> OrtApi::*release>
+struct Owned {
+    const OrtApi& api;
+    T* p = nullptr;
+    explicit Owned(const OrtApi& a) : api(a) {}
+    ~Owned() {
+        if (p) (api.*release)(p);
+    }
+    Owned(const Owned&) = delete;
+    Owned& operator=(const Owned&) = delete;
+};
+using SessionOptions = Owned<OrtSessionOptions, &OrtApi::ReleaseSessionOptions>;
+using TypeInfo = Owned<OrtTypeInfo, &OrtApi::ReleaseTypeInfo>;
+using Value = Owned<OrtValue, &OrtApi::ReleaseValue>;
+
+// The name and float tensor shape of one input or output.
+struct Port {
+    std::string name;
+    std::vector<int64_t> shape;
+};
+
+Port port(const OnnxRuntime& runtime, const OrtSession* session, size_t index, bool output) {
+    const OrtApi& api = runtime.api();
+    OrtAllocator* allocator = nullptr;
+    runtime.check(api.GetAllocatorWithDefaultOptions(&allocator));
+    char* name = nullptr;
+    runtime.check(output ? api.SessionGetOutputName(session, index, allocator, &name)
+                         : api.SessionGetInputName(session, index, allocator, &name));
+    Port p;
+    p.name = name;
+    runtime.check(api.AllocatorFree(allocator, name));
+
+    TypeInfo info(api);
+    runtime.check(output ? api.SessionGetOutputTypeInfo(session, index, &info.p)
+                         : api.SessionGetInputTypeInfo(session, index, &info.p));
+    const OrtTensorTypeAndShapeInfo* tensor = nullptr;
+    runtime.check(api.CastTypeInfoToTensorInfo(info.p, &tensor));
+    ONNXTensorElementDataType type = ONNX_TENSOR_ELEMENT_DATA_TYPE_UNDEFINED;
+    size_t dims = 0;
+    if (tensor) {
+        runtime.check(api.GetTensorElementType(tensor, &type));
+        runtime.check(api.GetDimensionsCount(tensor, &dims));
+    }
+    if (type != ONNX_TENSOR_ELEMENT_DATA_TYPE_FLOAT) return p;  // no shape: matches nothing
+    p.shape.resize(dims);
+    runtime.check(api.GetDimensions(tensor, p.shape.data(), dims));
+    return p;
 }
 
 }  // namespace
 
-BlazeFace::BlazeFace(std::string_view onnxBytes)
-    : net_(cv::dnn::readNetFromONNX(onnxBytes.data(), onnxBytes.size())),
-      outputNames_(net_.getUnconnectedOutLayersNames()) {
-    net_.setPreferableBackend(cv::dnn::DNN_BACKEND_OPENCV);
-    net_.setPreferableTarget(cv::dnn::DNN_TARGET_CPU);
-    const int shape[4] = {1, kInputSide, kInputSide, 3};
-    input_.create(4, shape, CV_32F);
+BlazeFace::BlazeFace(std::shared_ptr<const OnnxRuntime> runtime, std::string_view onnxBytes)
+    : runtime_(std::move(runtime)) {
+    const OnnxRuntime& rt = *runtime_;
+    const OrtApi& api = rt.api();
+    try {
+        SessionOptions options(api);
+        rt.check(api.CreateSessionOptions(&options.p));
+        // One thread per run: the caller's own. The plugin runs up to two detections at once on
+        // its own threads.
+        rt.check(api.SetIntraOpNumThreads(options.p, 1));
+        rt.check(api.SetInterOpNumThreads(options.p, 1));
+        rt.check(api.SetSessionExecutionMode(options.p, ORT_SEQUENTIAL));
+        rt.check(api.SetSessionGraphOptimizationLevel(options.p, ORT_ENABLE_ALL));
+        rt.check(api.CreateSessionFromArray(rt.env(), onnxBytes.data(), onnxBytes.size(), options.p, &session_));
+        rt.check(api.CreateCpuMemoryInfo(OrtArenaAllocator, OrtMemTypeDefault, &memory_));
+
+        size_t inputs = 0, outputs = 0;
+        rt.check(api.SessionGetInputCount(session_, &inputs));
+        rt.check(api.SessionGetOutputCount(session_, &outputs));
+        const Port input = inputs == 1 ? port(rt, session_, 0, false) : Port{};
+        if (input.shape != std::vector<int64_t>{1, kInputSide, kInputSide, 3})
+            throw std::runtime_error("the face model does not take one 1 x 256 x 256 x 3 picture");
+        inputName_ = input.name;
+        // The outputs carry no dependable names; they are told apart by shape.
+        for (size_t i = 0; i < outputs; ++i) {
+            const Port out = port(rt, session_, i, true);
+            for (int head = 0; head < 2; ++head) {
+                if (out.shape == std::vector<int64_t>{1, kHeadAnchors[head], 1}) scoreNames_[head] = out.name;
+                if (out.shape == std::vector<int64_t>{1, kHeadAnchors[head], kRegressorValues})
+                    regressorNames_[head] = out.name;
+            }
+        }
+        for (int head = 0; head < 2; ++head)
+            if (scoreNames_[head].empty() || regressorNames_[head].empty())
+                throw std::runtime_error("the face model lacks the outputs of its detection heads");
+    } catch (...) {
+        if (memory_) api.ReleaseMemoryInfo(memory_);
+        if (session_) api.ReleaseSession(session_);
+        throw;
+    }
 }
 
-std::vector<FaceCandidate> BlazeFace::detect(const cv::Mat& bgrTile) {
-    CV_Assert(bgrTile.type() == CV_8UC3 && bgrTile.rows == kInputSide && bgrTile.cols == kInputSide);
-    // The network wants RGB scaled to -1..1, laid out NHWC: exactly a float RGB image.
-    cv::Mat rgb;
-    cv::cvtColor(bgrTile, rgb, cv::COLOR_BGR2RGB);
-    cv::Mat inputImage(kInputSide, kInputSide, CV_32FC3, input_.ptr<float>());
-    rgb.convertTo(inputImage, CV_32FC3, 1.0 / 127.5, -1.0);
+BlazeFace::~BlazeFace() {
+    const OrtApi& api = runtime_->api();
+    api.ReleaseMemoryInfo(memory_);
+    api.ReleaseSession(session_);
+}
 
-    net_.setInput(input_);
-    net_.forward(outputs_, outputNames_);
+std::vector<FaceCandidate> BlazeFace::detect(const float* input) const {
+    const OnnxRuntime& rt = *runtime_;
+    const OrtApi& api = rt.api();
+    const int64_t shape[4] = {1, kInputSide, kInputSide, 3};
+    Value in(api);
+    // The runtime only reads the input; the C API merely lacks a const version of this call.
+    rt.check(api.CreateTensorWithDataAsOrtValue(memory_, const_cast<float*>(input), kInputValues * sizeof(float),
+                                                shape, 4, ONNX_TENSOR_ELEMENT_DATA_TYPE_FLOAT, &in.p));
+    const char* inputNames[1] = {inputName_.c_str()};
+    const OrtValue* inputs[1] = {in.p};
+    const char* outputNames[4] = {scoreNames_[0].c_str(), regressorNames_[0].c_str(), scoreNames_[1].c_str(),
+                                  regressorNames_[1].c_str()};
+    OrtValue* produced[4] = {};
+    OrtStatus* status = api.Run(session_, nullptr, inputNames, inputs, 1, outputNames, 4, produced);
+    Value outputs[4] = {Value(api), Value(api), Value(api), Value(api)};
+    for (int i = 0; i < 4; ++i) outputs[i].p = produced[i];
+    rt.check(status);
 
     std::vector<FaceCandidate> faces;
     const std::vector<Anchor>& anchorTable = anchors();
     size_t firstAnchor = 0;
     for (int head = 0; head < 2; ++head) {
-        const int count = kHeadAnchors[head];
-        const cv::Mat* scores = findOutput(outputs_, count, 1);
-        const cv::Mat* regressors = findOutput(outputs_, count, kRegressorValues);
-        CV_Assert(scores && regressors);
-        const float* s = scores->ptr<float>();
-        const float* r = regressors->ptr<float>();
+        float* s = nullptr;
+        float* r = nullptr;
+        rt.check(api.GetTensorMutableData(outputs[2 * head].p, reinterpret_cast<void**>(&s)));
+        rt.check(api.GetTensorMutableData(outputs[2 * head + 1].p, reinterpret_cast<void**>(&r)));
+        const int count = static_cast<int>(kHeadAnchors[head]);
         for (int i = 0; i < count; ++i) {
             const float score = sigmoidOfClipped(s[i]);
             if (!(score >= kScoreThreshold)) continue;

@@ -1,12 +1,13 @@
-// MediaPipe's BlazeFace back-camera network (256 x 256 input) run by OpenCV's DNN module: one
-// square tile in, the faces it holds out. One instance per thread; not safe to share.
+// MediaPipe's BlazeFace back-camera network (256 x 256 input) run by ONNX Runtime: one square
+// tile in, the faces it holds out. One session, one thread per run; runs from several threads
+// at once share it.
 #pragma once
 
 #include "FaceCandidate.h"
+#include "OnnxRuntime.h"
 
-#include <opencv2/core.hpp>
-#include <opencv2/dnn.hpp>
-
+#include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -15,21 +16,29 @@ namespace detector {
 class BlazeFace {
 public:
     static constexpr int kInputSide = 256;
+    static constexpr size_t kInputValues = size_t{kInputSide} * kInputSide * 3;
     static constexpr float kScoreThreshold = 0.7f;
 
-    // Loads the network from the bytes of its ONNX file. Throws cv::Exception when they do not
-    // hold a usable network.
-    explicit BlazeFace(std::string_view onnxBytes);
+    // Builds a session over the bytes of the ONNX file. Throws std::runtime_error when they do
+    // not hold the network this code reads (one 1 x 256 x 256 x 3 input, the four outputs of
+    // the two heads).
+    BlazeFace(std::shared_ptr<const OnnxRuntime> runtime, std::string_view onnxBytes);
+    ~BlazeFace();
+    BlazeFace(const BlazeFace&) = delete;
+    BlazeFace& operator=(const BlazeFace&) = delete;
 
-    // Runs one 256 x 256 8-bit BGR tile. Returns the faces scoring at least kScoreThreshold, with
-    // box and keypoints in tile coordinates from 0 to 1 (top-left origin), not yet merged.
-    std::vector<FaceCandidate> detect(const cv::Mat& bgrTile);
+    // Runs one tile: kInputValues floats, RGB scaled to -1..1, laid out NHWC. Returns the faces
+    // scoring at least kScoreThreshold, with box and keypoints in tile coordinates from 0 to 1
+    // (top-left origin), not yet merged. Thread-safe.
+    std::vector<FaceCandidate> detect(const float* input) const;
 
 private:
-    cv::dnn::Net net_;
-    std::vector<cv::String> outputNames_;
-    cv::Mat input_;  // NHWC float RGB, -1..1
-    std::vector<cv::Mat> outputs_;
+    std::shared_ptr<const OnnxRuntime> runtime_;
+    OrtSession* session_ = nullptr;
+    OrtMemoryInfo* memory_ = nullptr;
+    std::string inputName_;
+    // Per head (16 x 16 grid, then 8 x 8): the names of its score and regressor outputs.
+    std::string scoreNames_[2], regressorNames_[2];
 };
 
 }  // namespace detector

@@ -1,7 +1,9 @@
 // facedetect_cnn over BlazeFace: checks the caller's input, finds the faces and writes them in
-// libfacedetection's layout. Nothing thrown inside may leave this C entry point.
+// libfacedetection's layout. Without a usable runtime the result is an empty list. Nothing
+// thrown inside may leave this C entry point.
 #include "FaceDetectCnn.h"
 
+#include "DetectorRuntime.h"
 #include "ResultRecords.h"
 #include "TiledDetection.h"
 
@@ -20,8 +22,10 @@ extern "C" int* facedetect_cnn(unsigned char* result_buffer, unsigned char* rgb_
         step < width * 3)
         return nullptr;
     try {
-        const cv::Mat bgr(height, width, CV_8UC3, rgb_image_data, static_cast<size_t>(step));
-        return detector::writeResultRecords(detector::detectFaces(bgr), result_buffer);
+        const auto network = detector::sharedNetwork();
+        if (!network) return reinterpret_cast<int*>(result_buffer);
+        const detector::BgrPicture picture{rgb_image_data, width, height, static_cast<size_t>(step)};
+        return detector::writeResultRecords(detector::detectFaces(*network, picture), result_buffer);
     } catch (...) {
         return nullptr;
     }

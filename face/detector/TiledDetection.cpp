@@ -1,29 +1,16 @@
 #include "TiledDetection.h"
 
-#include "BlazeFace.h"
-#include "DetectorModel.h"
+#include "TileInput.h"
 #include "TileLayout.h"
 #include "WeightedNms.h"
 
-#include <opencv2/imgproc.hpp>
-
+#include <algorithm>
 #include <cmath>
 #include <memory>
-#include <mutex>
+#include <stdexcept>
 
 namespace detector {
 namespace {
-
-// Each calling thread gets its own network, created on its first call. The plugin runs up to two
-// detections at once on its own threads, so OpenCV itself stays on one thread.
-BlazeFace& threadNetwork() {
-    static std::once_flag singleThreaded;
-    std::call_once(singleThreaded, [] { cv::setNumThreads(1); });
-    thread_local std::unique_ptr<BlazeFace> network;
-    if (!network)
-        network = std::make_unique<BlazeFace>(detector_model::face_detection_back_256x256_barracuda_onnx());
-    return *network;
-}
 
 // Whether a face found in `tile` may be kept: on the finer levels, not when it reaches past an
 // edge of the tile that lies inside the picture.
@@ -38,39 +25,41 @@ bool keptByTile(const FaceCandidate& f, const Tile& t, int width, int height) {
 
 }  // namespace
 
-std::vector<FaceCandidate> detectFaces(const cv::Mat& bgr) {
-    CV_Assert(bgr.type() == CV_8UC3 && !bgr.empty());
-    BlazeFace& network = threadNetwork();
+std::vector<FaceCandidate> detectFaces(const BlazeFace& network, const BgrPicture& picture) {
     const int side = BlazeFace::kInputSide;
-    cv::Mat input(side, side, CV_8UC3);
+    std::vector<float> input(BlazeFace::kInputValues);
     std::vector<FaceCandidate> found;
-    for (const Tile& tile : tileLayout(bgr.cols, bgr.rows)) {
+    for (const Tile& tile : tileLayout(picture.width, picture.height)) {
         // The part of the tile inside the picture, scaled into the network input; the rest of the
         // input stays black.
-        const cv::Rect roi = cv::Rect(tile.x, tile.y, tile.side, tile.side) & cv::Rect(0, 0, bgr.cols, bgr.rows);
+        PixelRect from;
+        from.x = std::max(tile.x, 0);
+        from.y = std::max(tile.y, 0);
+        from.width = std::min(tile.x + tile.side, picture.width) - from.x;
+        from.height = std::min(tile.y + tile.side, picture.height) - from.y;
         const double scale = static_cast<double>(side) / tile.side;
         const auto at = [&](int v) { return std::clamp(static_cast<int>(std::lround(v * scale)), 0, side); };
-        const cv::Rect into(at(roi.x - tile.x), at(roi.y - tile.y), 0, 0);
-        const cv::Rect target(into.x, into.y, at(roi.x + roi.width - tile.x) - into.x,
-                              at(roi.y + roi.height - tile.y) - into.y);
-        if (roi.empty() || target.empty()) continue;
-        input.setTo(cv::Scalar::all(0));
-        cv::Mat destination = input(target);
-        cv::resize(bgr(roi), destination, target.size(), 0, 0,
-                   roi.width > target.width ? cv::INTER_AREA : cv::INTER_LINEAR);
+        PixelRect into;
+        into.x = at(from.x - tile.x);
+        into.y = at(from.y - tile.y);
+        into.width = at(from.x + from.width - tile.x) - into.x;
+        into.height = at(from.y + from.height - tile.y) - into.y;
+        if (from.empty() || into.empty()) continue;
+        if (!fillNetworkInput(picture, from, into, side, input.data()))
+            throw std::runtime_error("a tile could not be scaled");
 
         // Back from network coordinates (0..1 of the input) to pixels of the picture.
-        const double sx = static_cast<double>(roi.width) / target.width;
-        const double sy = static_cast<double>(roi.height) / target.height;
-        const auto px = [&](float u) { return static_cast<float>(roi.x + (u * side - target.x) * sx); };
-        const auto py = [&](float v) { return static_cast<float>(roi.y + (v * side - target.y) * sy); };
-        for (FaceCandidate f : network.detect(input)) {
+        const double sx = static_cast<double>(from.width) / into.width;
+        const double sy = static_cast<double>(from.height) / into.height;
+        const auto px = [&](float u) { return static_cast<float>(from.x + (u * side - into.x) * sx); };
+        const auto py = [&](float v) { return static_cast<float>(from.y + (v * side - into.y) * sy); };
+        for (FaceCandidate f : network.detect(input.data())) {
             f.x0 = px(f.x0);
             f.x1 = px(f.x1);
             f.y0 = py(f.y0);
             f.y1 = py(f.y1);
             for (Point& k : f.keypoints) k = {px(k.x), py(k.y)};
-            if (keptByTile(f, tile, bgr.cols, bgr.rows)) found.push_back(f);
+            if (keptByTile(f, tile, picture.width, picture.height)) found.push_back(f);
         }
     }
     return dropPartsOfLargerFaces(weightedNms(std::move(found)));

@@ -2,10 +2,7 @@
 #pragma once
 
 #include "face/detector/FaceDetectCnn.h"
-
-#include <opencv2/core.hpp>
-#include <opencv2/imgcodecs.hpp>
-#include <opencv2/imgproc.hpp>
+#include "face/detector/tools/Picture.h"
 
 #include <cstdint>
 #include <cstring>
@@ -14,11 +11,13 @@
 
 namespace detector_test {
 
+using detector_tools::Picture;
+
 inline std::string graceHopperPath() { return ORV_FACEDETECT_EXAMPLES "/grace_hopper_512x512.jpg"; }
 inline std::string noFacePath() { return ORV_FACEDETECT_EXAMPLES "/640px-IceBlockNearJoekullsarlon.jpg"; }
 inline std::string groupPhotoPath(int n) { return ORV_FACE_API_DEMO "/sample" + std::to_string(n) + ".jpg"; }
 
-inline cv::Mat loadPicture(const std::string& path) { return cv::imread(path, cv::IMREAD_COLOR); }
+inline Picture loadPicture(const std::string& path) { return detector_tools::readPicture(path); }
 
 // One record of the result buffer.
 struct Record {
@@ -47,21 +46,23 @@ inline Detection readRecords(const int* count, const unsigned char* buffer) {
     return d;
 }
 
-// Runs facedetect_cnn on a BGR picture as the plugin hands it over (rows packed unless the Mat
-// itself has a longer step).
-inline Detection detect(const cv::Mat& bgr) {
+// Runs facedetect_cnn on BGR pixels with the given row step.
+inline Detection detect(const unsigned char* bgr, int width, int height, size_t step) {
     std::vector<unsigned char> buffer(FACEDETECT_RESULT_BUFFER_BYTES);
-    const int* count = facedetect_cnn(buffer.data(), bgr.data, bgr.cols, bgr.rows, static_cast<int>(bgr.step));
+    const int* count = facedetect_cnn(buffer.data(), const_cast<unsigned char*>(bgr), width, height,
+                                      static_cast<int>(step));
     return readRecords(count, buffer.data());
 }
 
+// Runs facedetect_cnn on a picture as the plugin hands it over, rows packed.
+inline Detection detect(const Picture& bgr) { return detect(bgr.pixels.data(), bgr.width, bgr.height, bgr.step()); }
+
 // `picture` scaled by `scale` and pasted at (x, y) into a grey canvas of the given size.
-inline cv::Mat pasted(const cv::Mat& picture, double scale, cv::Size canvasSize, cv::Point at) {
-    cv::Mat canvas(canvasSize, CV_8UC3, cv::Scalar(128, 128, 128));
-    cv::Mat scaled;
-    cv::resize(picture, scaled, {}, scale, scale, scale < 1 ? cv::INTER_AREA : cv::INTER_LINEAR);
-    const cv::Rect into = cv::Rect(at, scaled.size()) & cv::Rect({}, canvasSize);
-    scaled(cv::Rect(into.tl() - at, into.size())).copyTo(canvas(into));
+inline Picture pasted(const Picture& picture, double scale, int canvasWidth, int canvasHeight, int x, int y) {
+    Picture canvas(canvasWidth, canvasHeight, {128, 128, 128});
+    const Picture scaled = detector_tools::scaled(picture, static_cast<int>(picture.width * scale + 0.5),
+                                                  static_cast<int>(picture.height * scale + 0.5));
+    detector_tools::paste(scaled, canvas, x, y);
     return canvas;
 }
 

@@ -1,9 +1,13 @@
 // facedetect_cnn end to end on real photographs: values, layout, tiling and threads.
 #include "DetectorPictures.h"
+#include "face/detector/DetectorRuntime.h"
 #include "face/detector/TiledDetection.h"
+#include "face/detector/tools/DetectionBudget.h"
+#include "face/detector/tools/LabelledPhotos.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <thread>
 
@@ -14,24 +18,26 @@ namespace {
 class FaceDetectCnn : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        hopper_ = new cv::Mat(loadPicture(graceHopperPath()));
+        hopper_ = new Picture(loadPicture(graceHopperPath()));
         ASSERT_FALSE(hopper_->empty()) << graceHopperPath();
     }
     static void TearDownTestSuite() {
         delete hopper_;
         hopper_ = nullptr;
     }
-    static const cv::Mat& hopper() { return *hopper_; }
+    static const Picture& hopper() { return *hopper_; }
 
 private:
-    static cv::Mat* hopper_;
+    static Picture* hopper_;
 };
-cv::Mat* FaceDetectCnn::hopper_ = nullptr;
+Picture* FaceDetectCnn::hopper_ = nullptr;
 
 // Grace Hopper's portrait, 512 x 512, as the network must see it: RGB scaled to -1..1. Fed BGR
 // or 0..1 the face is still found, but the score and the box move by 2 to 6 units.
 TEST_F(FaceDetectCnn, FindsGraceHopperWithGoldenValues) {
-    const auto faces = detector::detectFaces(hopper());
+    const auto network = detector::sharedNetwork();
+    ASSERT_TRUE(network) << "the runtime beside the test: " << detector::defaultRuntimeLibrary();
+    const auto faces = detector::detectFaces(*network, hopper().view());
     ASSERT_EQ(faces.size(), 1u);
     const auto& f = faces[0];
     EXPECT_NEAR(f.score, 0.8862f, 0.004f);
@@ -54,7 +60,7 @@ TEST_F(FaceDetectCnn, FindsGraceHopperWithGoldenValues) {
 }
 
 TEST_F(FaceDetectCnn, PictureWithoutFaceGivesZero) {
-    const cv::Mat ice = loadPicture(noFacePath());
+    const Picture ice = loadPicture(noFacePath());
     ASSERT_FALSE(ice.empty()) << noFacePath();
     const Detection d = detect(ice);
     EXPECT_TRUE(d.ok);
@@ -64,11 +70,11 @@ TEST_F(FaceDetectCnn, PictureWithoutFaceGivesZero) {
 TEST_F(FaceDetectCnn, PaddedRowStepGivesTheSameFaces) {
     const Detection packed = detect(hopper());
     // Rows 13 bytes longer than the pixels, the padding filled with white.
-    cv::Mat wide(hopper().rows, hopper().cols * 3 + 13, CV_8UC1, cv::Scalar(255));
-    cv::Mat padded(hopper().rows, hopper().cols, CV_8UC3, wide.data, wide.step);
-    hopper().copyTo(padded);
-    ASSERT_EQ(padded.data, wide.data);
-    const Detection d = detect(padded);
+    const size_t step = hopper().step() + 13;
+    std::vector<unsigned char> padded(step * hopper().height, 255);
+    for (int y = 0; y < hopper().height; ++y)
+        std::memcpy(padded.data() + y * step, hopper().at(0, y), hopper().step());
+    const Detection d = detect(padded.data(), hopper().width, hopper().height, step);
     ASSERT_TRUE(d.ok);
     ASSERT_EQ(d.faces.size(), packed.faces.size());
     for (size_t i = 0; i < d.faces.size(); ++i)
@@ -78,9 +84,9 @@ TEST_F(FaceDetectCnn, PaddedRowStepGivesTheSameFaces) {
 // The face pasted where tiles meet is found exactly once, where it is.
 struct SeamCase {
     const char* name;
-    cv::Size canvas;
-    double scale;          // of the 512 x 512 portrait, whose face is 188 px wide
-    cv::Point faceCentre;  // where the face's box centre lands
+    int canvasWidth, canvasHeight;
+    double scale;                 // of the 512 x 512 portrait, whose face is 188 px wide
+    int faceCentreX, faceCentreY;  // where the face's box centre lands
 };
 
 void PrintTo(const SeamCase& c, std::ostream* os) { *os << c.name; }
@@ -89,16 +95,16 @@ class FaceAcrossTiles : public FaceDetectCnn, public ::testing::WithParamInterfa
 
 TEST_P(FaceAcrossTiles, IsFoundOnce) {
     const SeamCase& c = GetParam();
-    const cv::Point2d hopperCentre(268, 221);
-    const cv::Point at(static_cast<int>(c.faceCentre.x - hopperCentre.x * c.scale),
-                       static_cast<int>(c.faceCentre.y - hopperCentre.y * c.scale));
-    const Detection d = detect(pasted(hopper(), c.scale, c.canvas, at));
+    const double hopperCentreX = 268, hopperCentreY = 221;
+    const Detection d = detect(pasted(hopper(), c.scale, c.canvasWidth, c.canvasHeight,
+                                      static_cast<int>(c.faceCentreX - hopperCentreX * c.scale),
+                                      static_cast<int>(c.faceCentreY - hopperCentreY * c.scale)));
     ASSERT_TRUE(d.ok);
     ASSERT_EQ(d.faces.size(), 1u);
     const Record& r = d.faces[0];
     const double size = 188 * c.scale;
-    EXPECT_NEAR(r.x + r.width / 2.0, c.faceCentre.x, 0.1 * size);
-    EXPECT_NEAR(r.y + r.height / 2.0, c.faceCentre.y, 0.1 * size);
+    EXPECT_NEAR(r.x + r.width / 2.0, c.faceCentreX, 0.1 * size);
+    EXPECT_NEAR(r.y + r.height / 2.0, c.faceCentreY, 0.1 * size);
     EXPECT_NEAR(r.width, size, 0.15 * size);
 }
 
@@ -107,13 +113,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // "Crowd (640)" of a 16:9 frame: two 360 squares overlapping from x 280 to 360; the face
         // is wider than the overlap, so both tiles see part of it.
-        SeamCase{"CrowdLandscape", {640, 360}, 0.6, {320, 180}},
+        SeamCase{"CrowdLandscape", 640, 360, 0.6, 320, 180},
         // The same picture upright: the squares are stacked, overlapping from y 280 to 360.
-        SeamCase{"CrowdPortrait", {360, 640}, 0.6, {180, 320}},
+        SeamCase{"CrowdPortrait", 360, 640, 0.6, 180, 320},
         // "Max (1280)": a 60 px face across the right edge (x 277) of the first fine tile.
-        SeamCase{"MaxFineTileEdge", {1280, 720}, 0.32, {272, 300}},
+        SeamCase{"MaxFineTileEdge", 1280, 720, 0.32, 272, 300},
         // A large face across the middle of a 1920 x 1080 frame.
-        SeamCase{"FullLargeFace", {1920, 1080}, 1.5, {960, 540}}),
+        SeamCase{"FullLargeFace", 1920, 1080, 1.5, 960, 540}),
     [](const ::testing::TestParamInfo<SeamCase>& info) { return info.param.name; });
 
 // Unusable input is refused with a null result and a zero count, never a crash.
@@ -153,21 +159,22 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Tiny but valid pictures are searched and hold no face.
 TEST(FaceDetectCnnTiny, PicturesOfAFewPixelsGiveZero) {
-    for (const cv::Size size : {cv::Size(1, 1), cv::Size(3, 2), cv::Size(1, 500), cv::Size(700, 1)}) {
-        const cv::Mat picture(size, CV_8UC3, cv::Scalar(90, 120, 200));
+    const struct { int width, height; } sizes[] = {{1, 1}, {3, 2}, {1, 500}, {700, 1}};
+    for (const auto& size : sizes) {
+        const Picture picture(size.width, size.height, {90, 120, 200});
         const Detection d = detect(picture);
-        EXPECT_TRUE(d.ok) << size;
-        EXPECT_TRUE(d.faces.empty()) << size;
+        EXPECT_TRUE(d.ok) << size.width << " x " << size.height;
+        EXPECT_TRUE(d.faces.empty()) << size.width << " x " << size.height;
     }
 }
 
 // Two threads detecting at once (as the plugin's two detection slots do) get exactly what one
 // thread gets.
 TEST_F(FaceDetectCnn, TwoThreadsAtOnceMatchOne) {
-    cv::Mat group = loadPicture(groupPhotoPath(5));
+    Picture group = loadPicture(groupPhotoPath(5));
     ASSERT_FALSE(group.empty());
-    cv::resize(group, group, {560, 409}, 0, 0, cv::INTER_AREA);  // its "Crowd (640)" readback
-    const cv::Mat pictures[2] = {hopper(), group};
+    group = detector_tools::scaled(group, 560, 409);  // its "Crowd (640)" readback
+    const Picture pictures[2] = {hopper(), group};
     Detection alone[2] = {detect(pictures[0]), detect(pictures[1])};
     ASSERT_EQ(alone[0].faces.size(), 1u);
     ASSERT_EQ(alone[1].faces.size(), 5u);
@@ -186,6 +193,34 @@ TEST_F(FaceDetectCnn, TwoThreadsAtOnceMatchOne) {
             for (size_t i = 0; i < d.faces.size(); ++i)
                 EXPECT_EQ(0, std::memcmp(&d.faces[i], &alone[t].faces[i], sizeof(Record))) << "thread " << t;
         }
+}
+
+}  // namespace
+
+namespace {
+
+// Every labelled face of the photographs (bench/data/faces.csv) is found at the "Crowd (640)"
+// readback size, where each photo takes two tiles or one, and nothing else is: what a wrong
+// colour order, scaling or tile mapping would break first.
+TEST(FaceDetectCnnPhotographs, CrowdBudgetFindsEveryLabelledFaceAndNothingElse) {
+    const auto photos = detector_tools::loadLabelledPhotos(ORV_SOURCE_DIR "/bench/data/faces.csv", ORV_FACE_API_DEMO,
+                                                           ORV_FACEDETECT_EXAMPLES);
+    ASSERT_EQ(photos.size(), 7u);
+    for (const auto& photo : photos) {
+        ASSERT_FALSE(photo.picture.empty()) << photo.path;
+        const auto size = detector_tools::readbackSize(photo.picture.width, photo.picture.height, 230400);
+        const Detection d = detect(detector_tools::scaled(photo.picture, size.width, size.height));
+        ASSERT_TRUE(d.ok) << photo.key;
+        EXPECT_EQ(d.faces.size(), photo.faces.size()) << photo.key;
+        const double sx = double(photo.picture.width) / size.width, sy = double(photo.picture.height) / size.height;
+        for (const detector_tools::Box& label : photo.faces) {
+            double best = 0;
+            for (const Record& r : d.faces)
+                best = std::max(best, detector_tools::intersectionOverUnion(
+                                          label, {r.x * sx, r.y * sy, (r.x + r.width) * sx, (r.y + r.height) * sy}));
+            EXPECT_GE(best, 0.4) << photo.key << " face at " << label.x0 << "," << label.y0;
+        }
+    }
 }
 
 }  // namespace

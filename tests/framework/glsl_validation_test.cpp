@@ -1,6 +1,8 @@
 // Every assembled program, as the kit hands it to the driver, passes the reference GLSL compiler
 // (glslangValidator): a broken shader fails here even before anything is drawn.
 #include "TestEffects.h"
+#include "framework/Debris.h"
+#include "fx_debris.h"
 
 #include <gtest/gtest.h>
 
@@ -22,23 +24,27 @@ std::string readAll(const fs::path& path) {
     return text.str();
 }
 
-// Writes the complete fragment text to a file and runs the validator on it.
-void expectValid(const ffglqs::Plugin& plugin, const std::string& body, const std::string& name) {
+// Writes a complete fragment text to a file and runs the validator on it.
+void expectValidText(const std::string& text, const std::string& name) {
     SCOPED_TRACE(name);
-    ASSERT_FALSE(body.empty());
     const fs::path dir = fs::path(ORV_BINARY_DIR) / "test-out" / "glsl";
     fs::create_directories(dir);
     const fs::path file = dir / (name + ".frag.txt");
     const fs::path log = dir / (name + ".log");
     {
         std::ofstream out(file, std::ios::binary);
-        out << plugin.BuildFragmentText(body);
+        out << text;
         ASSERT_TRUE(out.good());
     }
     const std::string command = std::string(GLSLANG_VALIDATOR) + " -S frag \"" + file.string() + "\" > \"" +
                                 log.string() + "\" 2>&1";
     int status = std::system(command.c_str());
     EXPECT_EQ(status, 0) << readAll(log);
+}
+
+void expectValid(const ffglqs::Plugin& plugin, const std::string& body, const std::string& name) {
+    ASSERT_FALSE(body.empty()) << name;
+    expectValidText(plugin.BuildFragmentText(body), name);
 }
 
 TEST(GlslValidation, AssembledProgramsOfTestEffectsAndFace) {
@@ -56,6 +62,14 @@ TEST(GlslValidation, AssembledProgramsOfTestEffectsAndFace) {
     fxtest::FaceTexts face;
     expectValid(face, face.FragmentShader(), "face_main");
     expectValid(face, face.preText(), "face_pre");
+}
+
+TEST(GlslValidation, DebrisPrograms) {
+    const std::string head(fx_debris::debris_head_glsl());
+    const fx::DebrisSources sources = fx::builtInDebrisSources();
+    expectValidText(head + std::string(sources.simulate), "debris_simulate");
+    expectValidText(head + std::string(sources.atlas), "debris_atlas");
+    expectValidText(head + std::string(sources.draw), "debris_draw");
 }
 
 }  // namespace

@@ -2,11 +2,8 @@
 // Runs facedetect_cnn on pictures and prints, per picture, its size, the time taken and one line
 // per face: score, box and the five landmarks, in pixels of the picture the detector was given.
 #include "DetectionBudget.h"
+#include "Picture.h"
 #include "face/detector/FaceDetectCnn.h"
-
-#include <opencv2/core/utils/logger.hpp>
-#include <opencv2/imgcodecs.hpp>
-#include <opencv2/imgproc.hpp>
 
 #include <chrono>
 #include <cstdint>
@@ -53,16 +50,15 @@ std::vector<Face> readResults(const int* count) {
     return faces;
 }
 
-void draw(cv::Mat& picture, const std::vector<Face>& faces) {
-    const int thick = std::max(1, picture.cols / 640);
-    const cv::Scalar colours[5] = {{255, 0, 0}, {0, 255, 0}, {0, 255, 255}, {255, 0, 255}, {0, 128, 255}};
-    for (size_t i = 0; i < faces.size(); ++i) {
-        const Face& f = faces[i];
-        cv::rectangle(picture, cv::Rect(f.x, f.y, f.w, f.h), {0, 0, 255}, thick);
+// A red box per face and the landmarks in blue, green, yellow, magenta and orange (eyes, nose,
+// mouth corners, in record order).
+void draw(detector_tools::Picture& picture, const std::vector<Face>& faces) {
+    const int thick = std::max(1, picture.width / 640);
+    const detector_tools::Bgr colours[5] = {{255, 0, 0}, {0, 255, 0}, {0, 255, 255}, {255, 0, 255}, {0, 128, 255}};
+    for (const Face& f : faces) {
+        detector_tools::drawRectangle(picture, f.x, f.y, f.w, f.h, {0, 0, 255}, thick);
         for (int k = 0; k < 5; ++k)
-            cv::circle(picture, {f.marks[2 * k], f.marks[2 * k + 1]}, 2 * thick, colours[k], cv::FILLED);
-        cv::putText(picture, std::to_string(i + 1) + ":" + std::to_string(f.score), {f.x, std::max(f.y - 4, 10)},
-                    cv::FONT_HERSHEY_SIMPLEX, 0.4 * thick, {0, 0, 255}, thick);
+            detector_tools::drawDisc(picture, f.marks[2 * k], f.marks[2 * k + 1], 2 * thick, colours[k]);
     }
 }
 
@@ -90,29 +86,23 @@ int main(int argc, char** argv) {
     }
     if (images.empty()) return usage();
 
-    // Failures are reported below in this tool's own words.
-    cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_ERROR);
     int status = 0;
     std::vector<unsigned char> buffer(FACEDETECT_RESULT_BUFFER_BYTES);
     for (size_t n = 0; n < images.size(); ++n) {
         const std::string& path = images[n];
-        cv::Mat picture;
-        try {
-            picture = cv::imread(path, cv::IMREAD_COLOR);
-        } catch (const cv::Exception&) {
-        }
+        detector_tools::Picture picture = detector_tools::readPicture(path);
         if (picture.empty()) {
             std::fprintf(stderr, "face-detect: %s: cannot be read as a picture\n", path.c_str());
             status = 1;
             continue;
         }
         if (budget > 0) {
-            const auto size = detector_tools::readbackSize(picture.cols, picture.rows, budget);
-            cv::resize(picture, picture, {size.width, size.height}, 0, 0, cv::INTER_AREA);
+            const auto size = detector_tools::readbackSize(picture.width, picture.height, budget);
+            picture = detector_tools::scaled(picture, size.width, size.height);
         }
         const auto start = std::chrono::steady_clock::now();
-        const int* count = facedetect_cnn(buffer.data(), picture.data, picture.cols, picture.rows,
-                                          static_cast<int>(picture.step));
+        const int* count = facedetect_cnn(buffer.data(), picture.pixels.data(), picture.width, picture.height,
+                                          static_cast<int>(picture.step()));
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         if (!count) {
             std::fprintf(stderr, "face-detect: %s: the detector rejected the picture\n", path.c_str());
@@ -120,7 +110,7 @@ int main(int argc, char** argv) {
             continue;
         }
         const std::vector<Face> faces = readResults(count);
-        std::printf("%s %dx%d: %zu face%s in %.1f ms\n", path.c_str(), picture.cols, picture.rows, faces.size(),
+        std::printf("%s %dx%d: %zu face%s in %.1f ms\n", path.c_str(), picture.width, picture.height, faces.size(),
                     faces.size() == 1 ? "" : "s", ms);
         for (const Face& f : faces) {
             std::printf("  score %3d  box %d %d %d %d  eyes %d,%d %d,%d  nose %d,%d  mouth %d,%d %d,%d\n", f.score,
@@ -130,12 +120,7 @@ int main(int argc, char** argv) {
         if (!drawTo.empty()) {
             draw(picture, faces);
             const std::string out = drawPath(drawTo, n);
-            bool written = false;
-            try {
-                written = cv::imwrite(out, picture);
-            } catch (const cv::Exception&) {
-            }
-            if (!written) {
+            if (!detector_tools::writePng(out, picture)) {
                 std::fprintf(stderr, "face-detect: cannot write %s\n", out.c_str());
                 status = 1;
             }

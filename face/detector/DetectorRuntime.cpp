@@ -1,0 +1,98 @@
+#include "DetectorRuntime.h"
+
+#include "DetectorModel.h"
+
+#include "platform/Platform.h"
+
+#include <atomic>
+#include <cstdio>
+#include <exception>
+#include <mutex>
+
+namespace detector {
+namespace {
+
+std::atomic<LogFunction> g_log{nullptr};
+
+void log(const std::string& message) {
+    const std::string line = "face detector: " + message;
+    if (LogFunction f = g_log.load())
+        f(line.c_str());
+    else
+        std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+void ORT_API_CALL logRuntimeMessage(void*, OrtLoggingLevel, const char*, const char*, const char*,
+                                    const char* message) {
+    log(std::string("ONNX Runtime: ") + (message ? message : ""));
+}
+
+struct Setup {
+    std::mutex mutex;
+    std::string library;  // empty: the default
+    bool tried = false;
+    std::shared_ptr<const BlazeFace> network;
+};
+
+// Never destroyed itself: see releaseNetworkAtExit.
+Setup& setup() {
+    static Setup* s = new Setup;
+    return *s;
+}
+
+// Static objects are destroyed in the reverse order of their construction, and the runtime's own
+// are constructed when its library is loaded. The network therefore goes in an exit step made
+// after the first load, which runs while the runtime is still whole.
+void releaseNetworkAtExit() {
+    static const struct Release {
+        ~Release() {
+            Setup& s = setup();
+            std::lock_guard<std::mutex> lock(s.mutex);
+            s.network.reset();
+        }
+    } release;
+    (void)release;
+}
+
+}  // namespace
+
+void setLogFunction(LogFunction f) { g_log.store(f); }
+
+void setRuntimeLibrary(const std::string& utf8Path) {
+    Setup& s = setup();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.library = utf8Path;
+    s.tried = false;
+    s.network.reset();
+}
+
+std::string defaultRuntimeLibrary() {
+#ifdef _WIN32
+    const char* name = "onnxruntime.dll";
+#else
+    const char* name = "libonnxruntime.so";
+#endif
+    const std::string folder = platform::moduleFolder();
+    return folder.empty() ? std::string(name) : folder + platform::pathSeparator() + name;
+}
+
+std::shared_ptr<const BlazeFace> sharedNetwork() {
+    Setup& s = setup();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (s.tried) return s.network;
+    s.tried = true;
+    const std::string path = s.library.empty() ? defaultRuntimeLibrary() : s.library;
+    try {
+        auto runtime = std::make_shared<const OnnxRuntime>(path, &logRuntimeMessage, nullptr);
+        s.network = std::make_shared<const BlazeFace>(
+            runtime, detector_model::face_detection_back_256x256_barracuda_onnx());
+        releaseNetworkAtExit();
+    } catch (const std::exception& e) {
+        log(std::string(e.what()) + "; faces are not detected");
+    } catch (...) {
+        log("the network cannot be built; faces are not detected");
+    }
+    return s.network;
+}
+
+}  // namespace detector

@@ -1,0 +1,85 @@
+// Debris: up to 96 pieces that break off the moving outline, one texel each in four state
+// textures, simulated and drawn on the GPU. Owns its programs, state and atlas; GL objects are
+// made on first use and deleted only by `release` (context current), never by the destructor.
+#pragma once
+
+#include "ffgl/GlProgram.h"
+#include "ffgl/RenderTarget.h"
+#include "ffgl/ScreenQuad.h"
+
+#include <GL/glew.h>
+
+#include <cstdint>
+#include <string_view>
+
+namespace fx {
+
+// The bodies of the three fragment programs (each follows the shared debris head).
+struct DebrisSources {
+    std::string_view simulate, atlas, draw;
+};
+DebrisSources builtInDebrisSources();
+
+// What one debris frame reads besides the pieces' own state.
+struct DebrisFrame {
+    GLuint capture = 0;          // the effect capture: this frame's main-pass picture
+    int width = 0, height = 0;   // its size
+    GLuint field = 0;            // smoothed field (r mask, g small blur, b large blur)
+    GLuint physics = 0;          // physics texture (rg body velocity)
+    GLuint motion = 0;           // motion history; 0 when the effect has no motion analysis
+    float dt = 1.0f / 60.0f;     // frame interval, seconds
+    float amount = 0.0f;         // Debris
+    float inertia = 1.0f;        // Inertia
+    float collide = 1.0f;        // Collide
+    float ground = 1.0f;         // Ground
+    int material = 0;            // material row 0..9
+};
+
+class Debris {
+public:
+    static constexpr int kPieces = 96;
+    static constexpr int kAtlasWidth = 384, kAtlasHeight = 256;
+
+    explicit Debris(DebrisSources sources = builtInDebrisSources()) : sources_(sources) {}
+    Debris(const Debris&) = delete;
+    Debris& operator=(const Debris&) = delete;
+
+    // Compiles the programs and creates the cleared state and atlas the first time. False when
+    // debris cannot run: a program did not compile (then all three are released and nothing is
+    // tried again until `release`) or a texture could not be made (tried again next time).
+    bool prepare();
+    bool failed() const { return failed_; }
+
+    // One debris frame before the draw: counts it, advances the particle clock, runs the four
+    // simulation passes and the atlas pass and makes their results the newest.
+    void simulate(const DebrisFrame& frame, const ffgl::ScreenQuad& quad);
+    // Composites the capture and the pieces into the bound framebuffer at the current viewport.
+    void draw(const DebrisFrame& frame, const ffgl::ScreenQuad& quad);
+
+    // Deletes every program, texture and framebuffer and forgets a compile failure; the pieces
+    // start again from nothing on the next use.
+    void release();
+
+    // Newest state texture s0..s3 (kPieces x 1, RGBA 32-bit float) and piece atlas.
+    GLuint stateTexture(int k) const { return state_[k][index_].texture(); }
+    GLuint atlasTexture() const { return atlas_[index_].texture(); }
+    std::uint64_t frames() const { return frames_; }
+    double clock() const { return clock_; }
+    // Overwrites the newest state texture k with kPieces RGBA texels (for tests and benchmarks).
+    void writeState(int k, const float* texels);
+
+private:
+    bool compile();
+    void releaseTextures();
+
+    DebrisSources sources_;
+    ffgl::GlProgram simulateProgram_, atlasProgram_, drawProgram_;
+    bool failed_ = false;
+    ffgl::RenderTarget state_[4][2];
+    ffgl::RenderTarget atlas_[2];
+    int index_ = 0;              // which texture of every pair is newest
+    std::uint64_t frames_ = 0;   // debris frames so far
+    double clock_ = 0.0;         // particle clock, seconds, wraps at 4096
+};
+
+}  // namespace fx
