@@ -5,15 +5,10 @@
 #include "HostFrame.h"
 #include "face/Face.h"
 #include "face/FrameReadback.h"
+#include "face/detector/tools/LabelledPhotos.h"
+#include "face/detector/tools/Picture.h"
 
-#include <opencv2/core.hpp>
-#include <opencv2/imgcodecs.hpp>
-#include <opencv2/imgproc.hpp>
-
-#include <fstream>
-#include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,62 +19,49 @@ public:
     SyncFace() { UseSyncMode(true); }
 };
 
-std::string photoPath(const std::string& name) {
-    if (name.rfind("face-api/", 0) == 0) return ORV_FACE_API_DEMO "/" + name.substr(9);
-    if (name.rfind("facedetect/", 0) == 0) return ORV_FACEDETECT_EXAMPLES "/" + name.substr(11);
-    return {};
-}
+using detector_tools::Picture;
 
-// bench/data/faces.csv: photo, x, y, width, height in pixels of the full-size photo.
-std::map<std::string, std::vector<cv::Rect>> labelledFaces() {
-    std::map<std::string, std::vector<cv::Rect>> faces;
-    std::ifstream file(ORV_SOURCE_DIR "/bench/data/faces.csv");
-    std::string line;
-    while (std::getline(file, line)) {
-        if (line.empty() || line[0] == '#' || line.rfind("photo,", 0) == 0) continue;
-        std::stringstream row(line);
-        std::string name, field;
-        std::getline(row, name, ',');
-        int v[4];
-        for (int& x : v) {
-            std::getline(row, field, ',');
-            x = std::stoi(field);
-        }
-        faces[name].push_back({v[0], v[1], v[2], v[3]});
-    }
-    return faces;
+std::vector<detector_tools::LabelledPhoto> labelledPhotos() {
+    return detector_tools::loadLabelledPhotos(ORV_SOURCE_DIR "/bench/data/faces.csv", ORV_FACE_API_DEMO,
+                                              ORV_FACEDETECT_EXAMPLES);
 }
 
 // RGBA rows bottom first, as a host's texture holds them.
-std::vector<uint8_t> hostPixels(const cv::Mat& bgr) {
-    cv::Mat rgba, flipped;
-    cv::cvtColor(bgr, rgba, cv::COLOR_BGR2RGBA);
-    cv::flip(rgba, flipped, 0);
-    return std::vector<uint8_t>(flipped.data, flipped.data + flipped.total() * 4);
+std::vector<uint8_t> hostPixels(const Picture& bgr) {
+    std::vector<uint8_t> rgba(static_cast<size_t>(bgr.width) * bgr.height * 4);
+    for (int y = 0; y < bgr.height; ++y)
+        for (int x = 0; x < bgr.width; ++x) {
+            const unsigned char* p = bgr.at(x, bgr.height - 1 - y);
+            uint8_t* o = rgba.data() + (static_cast<size_t>(y) * bgr.width + x) * 4;
+            o[0] = p[2];
+            o[1] = p[1];
+            o[2] = p[0];
+            o[3] = 255;
+        }
+    return rgba;
 }
 
 using GroupPhotos = orvtest::GLTest;
 
-// Tracks covering the centre of a labelled box, after three frames of the photo.
-std::vector<int> tracksPerFace(const std::string& name, const std::vector<cv::Rect>& boxes, bool strict) {
-    const cv::Mat photo = cv::imread(photoPath(name), cv::IMREAD_COLOR);
-    EXPECT_FALSE(photo.empty()) << name;
+// Tracks covering the centre of each labelled box, after three frames of the photo.
+std::vector<int> tracksPerFace(const detector_tools::LabelledPhoto& labelled, bool strict) {
+    const Picture& photo = labelled.picture;
+    EXPECT_FALSE(photo.empty()) << labelled.key;
     if (photo.empty()) return {};
     // A viewport of the photo's shape at the "Crowd (640)" budget reads back what a large frame
     // of that shape would.
-    const auto size = face::readbackSizeFor(photo.cols, photo.rows, 1);
+    const auto size = face::readbackSizeFor(photo.width, photo.height, 1);
     orvtest::HostFrame host(size.width, size.height);
-    host.setInput(photo.cols, photo.rows, hostPixels(photo).data());
+    host.setInput(photo.width, photo.height, hostPixels(photo).data());
     SyncFace face;
     face.GetParam("Strict_Faces")->setValue(strict ? 1.0f : 0.0f);
     FFGLViewportStruct viewport{0, 0, static_cast<uint32_t>(size.width), static_cast<uint32_t>(size.height)};
     EXPECT_EQ(face.InitGL(&viewport), ffgl::kSuccess);
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(host.process(face));
     std::vector<int> counts;
-    for (const cv::Rect& r : boxes) {
-        const float x0 = static_cast<float>(r.x) / photo.cols, x1 = static_cast<float>(r.x + r.width) / photo.cols;
-        const float y1 = 1.0f - static_cast<float>(r.y) / photo.rows;
-        const float y0 = 1.0f - static_cast<float>(r.y + r.height) / photo.rows;
+    for (const auto& b : labelled.faces) {
+        const float x0 = static_cast<float>(b.x0 / photo.width), x1 = static_cast<float>(b.x1 / photo.width);
+        const float y1 = static_cast<float>(1.0 - b.y0 / photo.height), y0 = static_cast<float>(1.0 - b.y1 / photo.height);
         int covering = 0;
         for (const auto& t : face.Tracks()) {
             const float cx = (t.box[0] + t.box[2]) / 2, cy = (t.box[1] + t.box[3]) / 2;
@@ -92,15 +74,15 @@ std::vector<int> tracksPerFace(const std::string& name, const std::vector<cv::Re
 }
 
 TEST_F(GroupPhotos, EveryLabelledFaceGetsOneTrackWithinThreeFrames) {
-    const auto labelled = labelledFaces();
-    ASSERT_GE(labelled.size(), 7u);
+    const auto photos = labelledPhotos();
+    ASSERT_GE(photos.size(), 7u);
     size_t faces = 0;
-    for (const auto& [name, boxes] : labelled) {
-        const auto counts = tracksPerFace(name, boxes, false);
-        ASSERT_EQ(counts.size(), boxes.size());
-        for (size_t i = 0; i < boxes.size(); ++i)
-            EXPECT_EQ(counts[i], 1) << name << " face at " << boxes[i].x << "," << boxes[i].y;
-        faces += boxes.size();
+    for (const auto& labelled : photos) {
+        const auto counts = tracksPerFace(labelled, false);
+        ASSERT_EQ(counts.size(), labelled.faces.size()) << labelled.key;
+        for (size_t i = 0; i < counts.size(); ++i)
+            EXPECT_EQ(counts[i], 1) << labelled.key << " face at " << labelled.faces[i].x0 << "," << labelled.faces[i].y0;
+        faces += counts.size();
     }
     EXPECT_EQ(faces, 23u);
 }
@@ -108,27 +90,29 @@ TEST_F(GroupPhotos, EveryLabelledFaceGetsOneTrackWithinThreeFrames) {
 TEST_F(GroupPhotos, StrictFacesDropsAFaceInProfile) {
     // sample2's left face is turned aside: its eyes are 2 pixels apart in the readback, far less
     // than 0.18 box widths. The two faces looking at the camera stay.
-    const auto labelled = labelledFaces();
-    const auto& boxes = labelled.at("face-api/sample2.jpg");
-    const auto counts = tracksPerFace("face-api/sample2.jpg", boxes, true);
-    ASSERT_EQ(counts.size(), 3u);
-    for (size_t i = 0; i < boxes.size(); ++i)
-        EXPECT_EQ(counts[i], boxes[i].x == 351 ? 0 : 1) << boxes[i].x << "," << boxes[i].y;
+    for (const auto& labelled : labelledPhotos()) {
+        if (labelled.key != "face-api/sample2.jpg") continue;
+        const auto counts = tracksPerFace(labelled, true);
+        ASSERT_EQ(counts.size(), 3u);
+        for (size_t i = 0; i < counts.size(); ++i)
+            EXPECT_EQ(counts[i], labelled.faces[i].x0 == 351 ? 0 : 1) << labelled.faces[i].x0;
+        return;
+    }
+    FAIL() << "sample2 is not among the labelled photos";
 }
 
 TEST_F(GroupPhotos, AFaceMovingAcrossTheFrameKeepsIdentityOne) {
-    const cv::Mat portrait = cv::imread(ORV_FACEDETECT_EXAMPLES "/grace_hopper_512x512.jpg", cv::IMREAD_COLOR);
+    const Picture portrait = detector_tools::readPicture(ORV_FACEDETECT_EXAMPLES "/grace_hopper_512x512.jpg");
     ASSERT_FALSE(portrait.empty());
-    cv::Mat small;
-    cv::resize(portrait, small, {}, 0.3, 0.3, cv::INTER_AREA);
+    const Picture small = detector_tools::scaled(portrait, 154, 154);
     orvtest::HostFrame host(320, 180);
     SyncFace face;
     FFGLViewportStruct viewport{0, 0, 320, 180};
     ASSERT_EQ(face.InitGL(&viewport), ffgl::kSuccess);
     for (int i = 0; i < 60; ++i) {
-        cv::Mat canvas(180, 320, CV_8UC3, cv::Scalar(90, 90, 90));
-        const int x = i * (320 - small.cols) / 59;
-        small.copyTo(canvas(cv::Rect(x, 13, small.cols, small.rows)));
+        Picture canvas(320, 180, {90, 90, 90});
+        const int x = i * (320 - small.width) / 59;
+        detector_tools::paste(small, canvas, x, 13);
         host.setInput(320, 180, hostPixels(canvas).data());
         ASSERT_TRUE(host.process(face));
         ASSERT_EQ(face.Tracks().size(), 1u) << "frame " << i;
