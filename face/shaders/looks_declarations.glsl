@@ -1,18 +1,6 @@
 // ---------------------------------------------------------------- face looks
-// The face effect's own code: the face-slot uniforms, the palettes, the hex glyphs, the per-pixel
+// The face effect's own code after the face-slot declarations: the palettes, the hex glyphs, the per-pixel
 // set-up shared by every look, and the Eye Clone layout table of the pre pass.
-
-#define MAXF 24
-
-uniform sampler2D labelTex;
-uniform vec4 labelUV[MAXF];
-uniform float fontLabels;
-uniform vec4 faceBox[MAXF];
-uniform vec4 faceInfo[MAXF];
-uniform vec4 faceEyes[MAXF];
-uniform vec4 faceNM[MAXF];
-uniform int faceCount;
-uniform vec2 cardOff[MAXF];
 
 // Four palettes of four colours: tint dark, tint light, accent, label text.
 const int SP[16] = int[16](
@@ -39,16 +27,13 @@ float glyph( vec2 lp, int g )
     return float( ( HEXG[clamp( g, 0, 15 )] >> ( 24 - ( gy * 5 + gx ) ) ) & 1 );
 }
 
-// A face's four-digit code: the same number the label texts print, kept to 16 bits.
-uint faceCode( float id ) { return ( uint( max( id, 0.0 ) ) * 40503u + 7919u ) & 0xFFFFu; }
-int codeDigit( float id, int n ) { return int( ( faceCode( id ) >> uint( 4 * ( 3 - n ) ) ) & 15u ); }
-// The score the label texts print: the confidence in hundredths, rounded, at most 99.
-int scoreValue( float confidence ) { return min( int( floor( clamp( confidence, 0.0, 1.0 ) * 100.0 + 0.5 ) ), 99 ); }
+// The n-th hex digit from the left (n = 0..3) of a face's code.
+int codeDigit( float id, int n ) { return ( faceIdCode( id ) >> ( 4 * ( 3 - n ) ) ) & 15; }
 // The glyph of character ci of an "IDID SS" tag: four code digits, a blank, two score digits.
 int tagGlyph( int ci, float id, float confidence )
 {
     if ( ci >= 0 && ci < 4 ) return codeDigit( id, ci );
-    int c = scoreValue( confidence );
+    int c = faceScoreDigits( confidence );
     if ( ci == 5 ) return c / 10;
     if ( ci == 6 ) return c - ( c / 10 ) * 10;
     return -1;
