@@ -5,9 +5,8 @@ vec4 lookCircuit()
     vec4 result = vec4( rgb * s.a, s.a );
     vec3 nc = vec3( 0.55, 1.0, 0.15 );
     int n = faceSlots();
-    for ( int i = 0; i < MAXF; ++i )
+    for ( int i = 0; i < n; ++i )
     {
-        if ( i >= n ) break;
         if ( faceInfo[i].x < 0.05 ) continue;
         FaceSlot f = faceSlot( i );
         vec2 c = vec2( ( f.e1.x + f.e2.x ) * 0.5, ( f.lo.y + f.hi.y ) * 0.5 );

@@ -7,9 +7,8 @@ vec4 lookEyeBand()
 {
     vec4 result = vec4( rgb * ( 1.0 - 0.6 * Tint ) * s.a, s.a );
     int n = faceSlots();
-    for ( int i = 0; i < MAXF; ++i )
+    for ( int i = 0; i < n; ++i )
     {
-        if ( i >= n ) break;
         if ( faceInfo[i].x < 0.05 ) continue;
         FaceSlot f = faceSlot( i );
         vec2 ec = ( f.e1 + f.e2 ) * 0.5;

@@ -10,9 +10,8 @@ vec4 lookEyeClone()
     int clones = min( int( Clones + 0.5 ), 40 );
     vec2 numberSize = vec2( 16.0, 11.0 ) * px * Label_Size;
     int n = faceSlots();
-    for ( int i = 0; i < MAXF; ++i )
+    for ( int i = 0; i < n; ++i )
     {
-        if ( i >= n ) break;
         if ( faceInfo[i].x < 0.05 ) continue;
         FaceSlot f = faceSlot( i );
         float ed = max( length( f.e2 - f.e1 ), 0.01 );

@@ -9,15 +9,13 @@ vec4 lookFeatureHack()
     vec4 top = vec4( 0.0 );
     float tk = floor( time * 2.0 );
     int n = faceSlots();
-    for ( int i = 0; i < MAXF; ++i )
+    for ( int i = 0; i < n; ++i )
     {
-        if ( i >= n ) break;
         if ( faceInfo[i].x < 0.05 ) continue;
         FaceSlot f = faceSlot( i );
-        float ed = max( length( f.e2 - f.e1 ), 0.001 );
-        vec2 ax = ( f.e2 - f.e1 ) / ed;
-        vec2 ay = vec2( -ax.y, ax.x );
-        if ( dot( ay, f.e1 - f.mo ) < 0.0 ) ay = -ay;
+        float ed;
+        vec2 ax, ay;
+        faceAxes( f, ed, ax, ay );
         vec2 fc = ( f.lo + f.hi ) * 0.5;
         vec2 r = abs( P - fc ) - ( f.hi - f.lo ) * 0.5;
         if ( max( r.x, r.y ) > ed * ( 2.4 + 0.3 * Zoom + 0.3 * Offset ) + 4.0 * px ) continue;

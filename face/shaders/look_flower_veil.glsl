@@ -7,15 +7,13 @@ vec4 lookFlowerVeil()
 {
     vec4 result = vec4( rgb * s.a, s.a );
     int n = faceSlots();
-    for ( int i = 0; i < MAXF; ++i )
+    for ( int i = 0; i < n; ++i )
     {
-        if ( i >= n ) break;
         if ( faceInfo[i].x < 0.05 ) continue;
         FaceSlot f = faceSlot( i );
-        float ed = max( length( f.e2 - f.e1 ), 0.001 );
-        vec2 ax = ( f.e2 - f.e1 ) / ed;
-        vec2 ay = vec2( -ax.y, ax.x );
-        if ( dot( ay, f.e1 - f.mo ) < 0.0 ) ay = -ay;
+        float ed;
+        vec2 ax, ay;
+        faceAxes( f, ed, ax, ay );
         vec2 ec = ( f.e1 + f.e2 ) * 0.5 + 0.08 * ed * ay;
         vec2 lp = vec2( dot( P - ec, ax ), dot( P - ec, ay ) );
         float halfW = ed * Veil_Width;

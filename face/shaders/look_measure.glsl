@@ -9,9 +9,8 @@ vec4 lookMeasure()
     float th = 9.0 * px * Label_Size;
     float layoutStep = floor( time * Clone_Rate * 0.25 ) * 0.1;
     int n = faceSlots();
-    for ( int i = 0; i < MAXF; ++i )
+    for ( int i = 0; i < n; ++i )
     {
-        if ( i >= n ) break;
         if ( faceInfo[i].x < 0.05 ) continue;
         FaceSlot f = faceSlot( i );
         vec2 fc = ( f.lo + f.hi ) * 0.5;

@@ -5,9 +5,8 @@ vec4 lookMesh()
     float bw = clamp( ( L - 0.5 ) * 1.2 + 0.5 + grain, 0.0, 1.0 );
     vec4 result = vec4( mix( rgb, vec3( bw ), Tint ) * s.a, s.a );
     int n = faceSlots();
-    for ( int i = 0; i < MAXF; ++i )
+    for ( int i = 0; i < n; ++i )
     {
-        if ( i >= n ) break;
         if ( faceInfo[i].x < 0.05 ) continue;
         FaceSlot f = faceSlot( i );
         vec2 fc = ( f.lo + f.hi ) * 0.5;

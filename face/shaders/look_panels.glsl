@@ -9,9 +9,8 @@ vec4 lookPanels()
     float lw4 = max( Line_Width, 0.5 ) * px;
     int n = faceSlots();
     float nf = float( max( n, 1 ) );
-    for ( int i = 0; i < MAXF; ++i )
+    for ( int i = 0; i < n; ++i )
     {
-        if ( i >= n ) break;
         if ( faceInfo[i].x < 0.05 ) continue;
         FaceSlot f = faceSlot( i );
         vec2 fc = ( f.lo + f.hi ) * 0.5;

@@ -14,9 +14,8 @@ vec4 lookSablorne()
     bool header = Labels && fontLabels > 0.5;
     float nk = floor( time * 12.0 );
     int n = faceSlots();
-    for ( int i = 0; i < MAXF; ++i )
+    for ( int i = 0; i < n; ++i )
     {
-        if ( i >= n ) break;
         if ( faceInfo[i].x < 0.05 ) continue;
         FaceSlot f = faceSlot( i );
         // The same card size and place as the card layout that computes cardOff.

@@ -68,9 +68,8 @@ vec4 lookSurveillance( bool crowd )
     vec4 overlay = vec4( 0.0 );
     float inside = 0.0;
     int n = faceSlots();
-    for ( int i = 0; i < MAXF; ++i )
+    for ( int i = 0; i < n; ++i )
     {
-        if ( i >= n ) break;
         if ( faceInfo[i].x <= 0.001 ) continue;
         FaceSlot f = faceSlot( i );
         vec2 sz = f.hi - f.lo;

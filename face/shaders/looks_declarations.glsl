@@ -103,6 +103,15 @@ FaceSlot faceSlot( int i )
 }
 int faceSlots() { return clamp( faceCount, 0, MAXF ); }
 
+// The face's own axes: ed the eye distance, ax along the eyes, ay up the face (away from the mouth).
+void faceAxes( FaceSlot f, out float ed, out vec2 ax, out vec2 ay )
+{
+    ed = max( length( f.e2 - f.e1 ), 0.001 );
+    ax = ( f.e2 - f.e1 ) / ed;
+    ay = vec2( -ax.y, ax.x );
+    if ( dot( ay, f.e1 - f.mo ) < 0.0 ) ay = -ay;
+}
+
 // Per-pixel set-up shared by every look.
 vec2 uv;      // 0..1 over the visible image
 vec2 P;       // P space
