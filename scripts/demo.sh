@@ -16,8 +16,8 @@ looks=("Surveillance" "Crowd Color" "Eye Clone" "Circuit" "Panels" "Eye Band"
 # Faces fade in over the first frames (18% of the way a frame); the pictures are taken after 24.
 still_frames=24
 # Video: frames shown per look, and frames run first (not shown) so the faces are found and faded in.
-clip_frames=24
-warm_frames=8
+clip_frames=20
+warm_frames=6
 fps=24
 
 for f in "$host" "$module" "$build/contact-sheet"; do
@@ -51,8 +51,8 @@ fi
 total=$(( ${#looks[@]} * clip_frames + warm_frames ))
 mkdir -p "$work/pan"
 ffmpeg -v error -loop 1 -i "$photo" -vf \
-  "scale=2560:-2,crop=2560:1440,zoompan=z='1+0.35*on/$total':x='(iw-iw/zoom)*(0.25+0.5*on/$total)':y='(ih-ih/zoom)*0.4':d=1:s=1280x720:fps=$fps" \
-  -frames:v "$total" "$work/pan/%05d.png"
+  "scale=2560:-2,crop=2560:min(1440\\,ih):0:(ih-min(1440\\,ih))/3,zoompan=z='1+0.2*on/$total':x='(iw-iw/zoom)*(0.2+0.6*on/$total)':y='(ih-ih/zoom)*0.3':d=1:s=1280x720:fps=$fps" \
+  -frames:v "$total" "$work/pan/%05d.bmp"
 mkdir -p "$work/video"
 n=0
 for i in "${!looks[@]}"; do
@@ -61,7 +61,7 @@ for i in "${!looks[@]}"; do
   clip="$work/clip$i"
   mkdir -p "$clip/in"
   for (( k = 0; k < warm_frames + clip_frames; ++k )); do
-    ln -s "$work/pan/$(printf '%05d' $(( first + k ))).png" "$clip/in/$(printf '%05d' $k).png"
+    ln -s "$work/pan/$(printf '%05d' $(( first + k ))).bmp" "$clip/in/$(printf '%05d' $k).bmp"
   done
   echo "demo: video, $look"
   "$host" "$module" --input "$clip/in" --size 1280x720 --frames $(( warm_frames + clip_frames )) --fps "$fps" \
