@@ -1,9 +1,63 @@
 #include "face/Face.h"
 
 #include "face/LooksShader.h"
+#include "face/SyncMode.h"
+#include "face_shaders.h"
+#include "platform/Platform.h"
 
-Face::Face() {
+Face::Face() : Face(faceLooksSource()) {}
+
+Face::Face(const std::string& looksCode) : detector_(face::realDetector()), sync_(face::syncModeFromEnvironment()) {
+    AddFaceControls();
     SetupBrand("", "", false, 1, 0);
     EnablePreFixed(40, 24);
-    SetupFX(faceLooksSource(), true, 0, 2);
+    SetupFX(std::string(face_shaders::face_slots_glsl()) + looksCode, true, 0, 2);
+}
+
+FFResult Face::Init() {
+    if (FXBase::Init() != ffgl::kSuccess) return ffgl::kFailure;
+    if (!readback_.compile()) return ffgl::kFailure;
+    return worker_.start(detector_, sync_) ? ffgl::kSuccess : ffgl::kFailure;
+}
+
+FFResult Face::Render(ProcessOpenGLStruct* frame) {
+    if (const FFGLTextureStruct* input = FirstInput(frame); input && input->Handle != 0) {
+        ReadbackStep(*input);
+        TrackStep();
+    }
+    return FXBase::Render(frame);
+}
+
+void Face::ReadbackStep(const FFGLTextureStruct& input) {
+    face::FrameReadback::Frame f;
+    f.input = &input;
+    f.viewportWidth = static_cast<int>(Viewport().width);
+    f.viewportHeight = static_cast<int>(Viewport().height);
+    f.detectionOption = OptionIndex("Detection", 1);
+    f.now = platform::monotonicNanoseconds();
+    f.sync = sync_;
+    readback_.perFrame(f, worker_, Quad());
+}
+
+void Face::TrackStep() {
+    face::TrackerSettings s;
+    s.strictFaces = ParamValue("Strict_Faces", 1.0f) > 0.5f;
+    s.minConfidence = ParamValue("Min_Confidence", 0.45f);
+    s.maxBoxSize = ParamValue("Max_Box_Size", 0.6f);
+    s.smooth = ParamValue("Smooth", 0.6f);
+    worker_.strictFaces.store(s.strictFaces, std::memory_order_relaxed);
+    const bool fresh = worker_.takeNewer(seenGeneration_, published_);
+    tracker_.step(s, fresh ? &published_ : nullptr);
+}
+
+void Face::Clean() {
+    worker_.stop();
+    readback_.release();
+    labelAtlas_.release();
+    Branded<FXBase>::Clean();
+}
+
+std::string Face::TextValue(const char* name) const {
+    const auto* p = GetParam(name);
+    return p && p->isTextual() ? p->text() : std::string();
 }

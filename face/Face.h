@@ -1,14 +1,60 @@
-// The face-tracking effect.
+// The face-tracking effect: finds the faces of the input on a worker thread, follows them with
+// stable identities, and hands them to the looks shader as face slots with label texts.
 #pragma once
 
 #include "brand/Brand.h"
+#include "face/CardLayout.h"
+#include "face/DetectionWorker.h"
+#include "face/DetectorCall.h"
+#include "face/FaceTracker.h"
+#include "face/FrameReadback.h"
+#include "face/LabelTexts.h"
 #include "framework/FXBase.h"
+#include "text/LabelAtlas.h"
 
 class Face : public Branded<FXBase> {
 public:
     Face();
+    ~Face() override = default;
+
+    // Test and benchmark seam: the detector the worker calls from the next initialisation on
+    // (the real facedetect_cnn by default).
+    void UseDetector(face::DetectorCall detector) { detector_ = std::move(detector); }
+    // Lock-step detection on or off from the next frame on (FX_FACE_SYNC at construction).
+    void UseSyncMode(bool on) { sync_ = on; }
+
+    const std::vector<face::FaceTrack>& Tracks() const { return tracker_.tracks(); }
+    const face::FrameReadback& Readback() const { return readback_; }
 
 protected:
+    // A face effect drawing `looksCode` in place of the shipped looks (for tests of the slots).
+    explicit Face(const std::string& looksCode);
+
+    FFResult Init() override;
+    FFResult Render(ProcessOpenGLStruct* frame) override;
+    void Clean() override;
+    void OnMainUniforms(ffgl::GlProgram& program) override;
+    void OnMainDrawn() override;
     // The face effect shows the logo only; it has no brand text lines.
     void GetBrandLines(std::vector<std::string>& lines) override {}
+
+    // The render hook's work before the frame pipeline: the readback step, then the tracker.
+    void ReadbackStep(const FFGLTextureStruct& input);
+    void TrackStep();
+
+private:
+    void AddFaceControls();
+    std::string TextValue(const char* name) const;
+
+    face::DetectorCall detector_;
+    bool sync_ = false;
+    face::FrameReadback readback_;
+    face::DetectionWorker worker_;
+    face::FaceTracker tracker_;
+    uint64_t seenGeneration_ = 0;
+    std::vector<face::FaceDetection> published_;
+
+    face::NameBook names_;
+    face::CardSlides cardSlides_;
+    text::LabelAtlas labelAtlas_;
 };

@@ -127,7 +127,7 @@ FFMixed moduleCode(uint32_t code, FFMixed input) {
         case kGetParameterDefault: {
             ffglqs::Param* p = proto->GetParam(input.UIntValue);
             if (!p) return kFail;
-            return p->isTextual() ? ffMixedPointer(p->defaultText().c_str()) : ffMixedFloat(p->hostDefault());
+            return p->isTextual() ? ffMixedPointer(p->defaultText().c_str()) : ffMixedFloat(p->defaultValue());
         }
         case kGetParameterType: {
             ffglqs::Param* p = proto->GetParam(input.UIntValue);

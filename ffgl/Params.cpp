@@ -43,15 +43,6 @@ void ParamRange::setValue(float v) {
     value_ = std::clamp(v, std::min(min_, max_), std::max(min_, max_));
 }
 
-float ParamRange::hostValue() const { return max_ == min_ ? 0.0f : (value_ - min_) / (max_ - min_); }
-
-void ParamRange::setHostValue(float v) {
-    if (std::isnan(v)) return;
-    setValue(min_ + std::clamp(v, 0.0f, 1.0f) * (max_ - min_));
-}
-
-float ParamRange::hostDefault() const { return max_ == min_ ? 0.0f : (defaultValue_ - min_) / (max_ - min_); }
-
 std::string ParamRange::displayText() const { return formatNumber(value_); }
 
 ParamOption::ParamOption(std::string name, std::vector<std::string> labels, int defaultIndex)

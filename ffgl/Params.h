@@ -1,6 +1,6 @@
 // Host-visible parameters. A parameter keeps its value in its own units (a range's minimum to
-// maximum, an option's index, 0/1 for a boolean, UTF-8 for text); conversion to and from the
-// host's 0..1 travels through `hostValue` / `setHostValue`.
+// maximum, an option's index, 0/1 for a boolean, UTF-8 for text), and the host exchanges it in
+// those same units: a range's default, value and new value are numbers inside its range.
 #pragma once
 
 #include "ffgl/FFGLTypes.h"
@@ -27,13 +27,10 @@ public:
 
     bool isTextual() const { return type_ == ffgl::kTypeText || type_ == ffgl::kTypeFile; }
 
-    // Value in the parameter's own units.
+    // Value and default in the parameter's own units; setting clamps to what the kind allows.
     float value() const { return value_; }
     virtual void setValue(float v) { value_ = v; }
-    // The value as the host sees it, and the host's way of setting it.
-    virtual float hostValue() const { return value_; }
-    virtual void setHostValue(float v) { setValue(v); }
-    virtual float hostDefault() const { return defaultValue_; }
+    float defaultValue() const { return defaultValue_; }
     virtual float minimum() const { return 0.0f; }
     virtual float maximum() const { return 1.0f; }
     // Text of the current value, as the host shows it.
@@ -66,10 +63,7 @@ protected:
 class ParamRange : public Param {
 public:
     ParamRange(std::string name, float defaultValue, float minimum, float maximum);
-    void setValue(float v) override;
-    float hostValue() const override;
-    void setHostValue(float v) override;
-    float hostDefault() const override;
+    void setValue(float v) override;  // clamped to the range; NaN is ignored
     float minimum() const override { return min_; }
     float maximum() const override { return max_; }
     std::string displayText() const override;

@@ -1,15 +1,15 @@
 #include "ffgl/Plugin.h"
 
-FFResult CFFGLPlugin::SetFloatParameter(uint32_t index, float hostValue) {
+FFResult CFFGLPlugin::SetFloatParameter(uint32_t index, float value) {
     ffglqs::Param* p = GetParam(index);
     if (!p || p->isTextual()) return ffgl::kFailure;
-    p->setHostValue(hostValue);
+    p->setValue(value);
     return ffgl::kSuccess;
 }
 
 float CFFGLPlugin::GetFloatParameter(uint32_t index) const {
     ffglqs::Param* p = GetParam(index);
-    return p && !p->isTextual() ? p->hostValue() : 0.0f;
+    return p && !p->isTextual() ? p->value() : 0.0f;
 }
 
 FFResult CFFGLPlugin::SetTextParameter(uint32_t index, const char* text) {

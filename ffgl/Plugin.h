@@ -16,8 +16,9 @@ public:
     virtual FFResult ProcessOpenGL(ProcessOpenGLStruct* frame) = 0;
     virtual FFResult Resize(const FFGLViewportStruct* viewport) = 0;
 
-    // Host-side values: ranges as 0..1, options as index, booleans as 0/1.
-    virtual FFResult SetFloatParameter(uint32_t index, float hostValue);
+    // Values as the host exchanges them, in each parameter's own units: a range's value inside
+    // its range, an option's index, a boolean's 0/1.
+    virtual FFResult SetFloatParameter(uint32_t index, float value);
     virtual float GetFloatParameter(uint32_t index) const;
     virtual FFResult SetTextParameter(uint32_t index, const char* text);
     virtual const char* GetTextParameter(uint32_t index) const;

@@ -4,34 +4,60 @@
 #include <cstring>
 
 namespace headless {
+namespace {
+
+// A binding point: what to bind to, what to ask, and its name in a report.
+struct BindingPoint {
+    GLenum target, binding;
+    const char* name;
+};
+
+const BindingPoint kTextureTargets[] = {
+    {GL_TEXTURE_2D, GL_TEXTURE_BINDING_2D, "texture"},
+    {GL_TEXTURE_RECTANGLE, GL_TEXTURE_BINDING_RECTANGLE, "rectangle texture"},
+    {GL_TEXTURE_2D_ARRAY, GL_TEXTURE_BINDING_2D_ARRAY, "array texture"},
+    {GL_TEXTURE_3D, GL_TEXTURE_BINDING_3D, "3D texture"},
+    {GL_TEXTURE_CUBE_MAP, GL_TEXTURE_BINDING_CUBE_MAP, "cube-map texture"},
+};
+
+const BindingPoint kBuffers[] = {
+    {GL_ARRAY_BUFFER, GL_ARRAY_BUFFER_BINDING, "array buffer"},
+    {GL_PIXEL_PACK_BUFFER, GL_PIXEL_PACK_BUFFER_BINDING, "pixel-pack buffer"},
+    {GL_PIXEL_UNPACK_BUFFER, GL_PIXEL_UNPACK_BUFFER_BINDING, "pixel-unpack buffer"},
+    {GL_UNIFORM_BUFFER, GL_UNIFORM_BUFFER_BINDING, "uniform buffer"},
+    {GL_DRAW_INDIRECT_BUFFER, GL_DRAW_INDIRECT_BUFFER_BINDING, "draw-indirect buffer"},
+};
+
+GLint textureUnits() {
+    GLint units = 16;
+    glGetIntegerv(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, &units);
+    return std::min(units, 32);
+}
+
+}  // namespace
 
 std::vector<std::string> stateLeftChanged(GLuint hostFramebuffer, const GLint* viewport, GLboolean depthMask) {
     std::vector<std::string> changed;
     GLint v = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &v);
     if (v) changed.push_back("program " + std::to_string(v) + " in use");
-    glGetIntegerv(GL_ACTIVE_TEXTURE, &v);
-    if (v != GL_TEXTURE0) changed.push_back("active texture unit " + std::to_string(v - GL_TEXTURE0));
-    GLint units = 16;
-    glGetIntegerv(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, &units);
     GLint active = 0;
     glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
-    for (GLint u = 0; u < std::min(units, 32); ++u) {
+    if (active != GL_TEXTURE0) changed.push_back("active texture unit " + std::to_string(active - GL_TEXTURE0));
+    for (GLint u = 0; u < textureUnits(); ++u) {
         glActiveTexture(GL_TEXTURE0 + u);
-        glGetIntegerv(GL_TEXTURE_BINDING_2D, &v);
-        if (v) changed.push_back("texture " + std::to_string(v) + " bound on unit " + std::to_string(u));
+        for (const auto& t : kTextureTargets) {
+            glGetIntegerv(t.binding, &v);
+            if (v) changed.push_back(std::string(t.name) + " " + std::to_string(v) + " bound on unit " + std::to_string(u));
+        }
     }
     glActiveTexture(static_cast<GLenum>(active));
-    const struct { GLenum binding; const char* name; } buffers[] = {
-        {GL_ARRAY_BUFFER_BINDING, "array buffer"},
-        {GL_ELEMENT_ARRAY_BUFFER_BINDING, "element buffer"},
-        {GL_PIXEL_PACK_BUFFER_BINDING, "pixel-pack buffer"},
-        {GL_PIXEL_UNPACK_BUFFER_BINDING, "pixel-unpack buffer"},
-        {GL_UNIFORM_BUFFER_BINDING, "uniform buffer"},
-        {GL_DRAW_INDIRECT_BUFFER_BINDING, "draw-indirect buffer"},
-        {GL_VERTEX_ARRAY_BINDING, "vertex array"},
-    };
-    for (const auto& b : buffers) {
+    // The element buffer belongs to the vertex array: it is looked at under the one bound.
+    glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &v);
+    if (v) changed.push_back("element buffer " + std::to_string(v) + " bound");
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &v);
+    if (v) changed.push_back("vertex array " + std::to_string(v) + " bound");
+    for (const auto& b : kBuffers) {
         glGetIntegerv(b.binding, &v);
         if (v) changed.push_back(std::string(b.name) + " " + std::to_string(v) + " bound");
     }
@@ -51,6 +77,23 @@ std::vector<std::string> stateLeftChanged(GLuint hostFramebuffer, const GLint* v
     glGetIntegerv(GL_VIEWPORT, vp);
     if (std::memcmp(vp, viewport, sizeof vp) != 0) changed.push_back("viewport changed");
     return changed;
+}
+
+void restoreDefaultState(GLuint hostFramebuffer, const GLint* viewport, GLboolean depthMask) {
+    glUseProgram(0);
+    for (GLint u = textureUnits() - 1; u >= 0; --u) {
+        glActiveTexture(GL_TEXTURE0 + u);
+        for (const auto& t : kTextureTargets) glBindTexture(t.target, 0);
+    }
+    glBindVertexArray(0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    for (const auto& b : kBuffers) glBindBuffer(b.target, 0);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glDepthMask(depthMask);
+    glBindFramebuffer(GL_FRAMEBUFFER, hostFramebuffer);
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
 }
 
 }  // namespace headless

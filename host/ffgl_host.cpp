@@ -1,11 +1,13 @@
-// ffgl-host: a command-line FreeFrame GL 2.x host. Loads any effect module, lists its parameters,
-// or renders frames from pictures, a folder of pictures or a video into PNG files or a video, on a
-// headless OpenGL 4.1 core context. It knows the module only through plugMain.
+// ffgl-host: a command-line FreeFrame GL 2.x host. Loads any effect or source module, lists its
+// parameters, or renders frames (from pictures, a folder of pictures or a video for an effect)
+// into PNG files or a video, on a headless OpenGL 4.1 core context. It knows the module only
+// through plugMain.
 #include "ffgl/FFGLTypes.h"
 #include "host/DefaultGLState.h"
 #include "host/HeadlessContext.h"
 #include "host/Letterbox.h"
 #include "host/ProgressLine.h"
+#include "host/StraightAlpha.h"
 
 #include <GL/glew.h>
 #include <dirent.h>
@@ -40,6 +42,17 @@ namespace {
 struct Failure : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+// A mistake on the command line: the usage text follows the message.
+struct UsageError : Failure {
+    using Failure::Failure;
+};
+
+// A number as people write it: 1, 0.1, 2.5 (not 1.000000).
+std::string number(double v) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%g", v);
+    return buffer;
+}
 
 // ---- options -------------------------------------------------------------------------------
 
@@ -65,7 +78,7 @@ const char* kUsage =
 Options parseOptions(int argc, char** argv) {
     Options o;
     auto need = [&](int& i) -> std::string {
-        if (i + 1 >= argc) throw Failure(std::string("missing value after ") + argv[i]);
+        if (i + 1 >= argc) throw UsageError(std::string("missing value after ") + argv[i]);
         return argv[++i];
     };
     for (int i = 1; i < argc; ++i) {
@@ -76,21 +89,21 @@ Options parseOptions(int argc, char** argv) {
             std::string v = need(i);
             if (std::sscanf(v.c_str(), "%dx%d", &o.width, &o.height) != 2 || o.width <= 0 || o.height <= 0 ||
                 o.width > 16384 || o.height > 16384)
-                throw Failure("bad --size '" + v + "' (expected WxH, 1..16384)");
+                throw UsageError("bad --size '" + v + "' (expected WxH, 1..16384)");
         } else if (a == "--frames") {
             o.frames = std::atoi(need(i).c_str());
-            if (o.frames < 1) throw Failure("--frames must be at least 1");
+            if (o.frames < 1) throw UsageError("--frames must be at least 1");
         } else if (a == "--fps") {
             o.fps = std::atof(need(i).c_str());
-            if (!(o.fps > 0.0 && o.fps <= 1000.0)) throw Failure("--fps must be in (0, 1000]");
+            if (!(o.fps > 0.0 && o.fps <= 1000.0)) throw UsageError("--fps must be in (0, 1000]");
         } else if (a == "--bpm") {
             o.bpm = static_cast<float>(std::atof(need(i).c_str()));
             o.haveBpm = true;
-            if (!(o.bpm > 0.0f && o.bpm < 1000.0f)) throw Failure("--bpm must be in (0, 1000)");
+            if (!(o.bpm > 0.0f && o.bpm < 1000.0f)) throw UsageError("--bpm must be in (0, 1000)");
         } else if (a == "--set") {
             std::string v = need(i);
             size_t eq = v.find('=');
-            if (eq == std::string::npos || eq == 0) throw Failure("bad --set '" + v + "' (expected Name=Value)");
+            if (eq == std::string::npos || eq == 0) throw UsageError("bad --set '" + v + "' (expected Name=Value)");
             o.sets.emplace_back(v.substr(0, eq), v.substr(eq + 1));
         } else if (a == "--out") o.out = need(i);
         else if (a == "--timing") o.timing = true;
@@ -102,12 +115,11 @@ Options parseOptions(int argc, char** argv) {
         else if (a == "--help" || a == "-h") {
             std::fputs(kUsage, stdout);
             std::exit(0);
-        } else if (!a.empty() && a[0] == '-') throw Failure("unknown option " + a);
+        } else if (!a.empty() && a[0] == '-') throw UsageError("unknown option " + a);
         else if (o.module.empty()) o.module = a;
-        else throw Failure("unexpected argument " + a);
+        else throw UsageError("unexpected argument " + a);
     }
-    if (o.module.empty()) throw Failure("no module given");
-    if (!o.list && o.input.empty()) throw Failure("no --input given (a picture, a folder of pictures or a video)");
+    if (o.module.empty()) throw UsageError("no module given");
     return o;
 }
 
@@ -311,11 +323,25 @@ public:
         std::string name, displayName, group;
         uint32_t type = 0;
         float min = 0, max = 1;
-        float defaultValue = 0;
+        float defaultValue = 0;  // in the parameter's own units; an option's element value
         std::string defaultText;
         std::vector<std::string> options;
+        std::vector<float> optionValues;  // what each option sends (its element value)
+        bool namesRefused = false;        // display name or group refused without an instance
+
+        bool textual() const { return type == ffgl::kTypeText || type == ffgl::kTypeFile; }
+        // The option whose element value is nearest `value`, or -1 when there are none.
+        int optionAt(float value) const {
+            int best = -1;
+            for (size_t e = 0; e < optionValues.size(); ++e)
+                if (best < 0 || std::fabs(optionValues[e] - value) < std::fabs(optionValues[best] - value))
+                    best = static_cast<int>(e);
+            return best;
+        }
     };
-    std::vector<Param> params() const {
+    // Every parameter as the module describes it. Display names and groups are asked with
+    // `instance` when one is given (some modules answer them only then).
+    std::vector<Param> params(void* instance = nullptr) const {
         std::vector<Param> list;
         FFMixed count = call(ffgl::kGetNumParameters, uintArg(0));
         if (failed(count)) throw Failure("the module failed to report its parameter count");
@@ -325,14 +351,16 @@ public:
             if (failed(name) || !name.PointerValue) throw Failure("parameter " + std::to_string(i) + " has no name");
             p.name = static_cast<const char*>(name.PointerValue);
             p.type = call(ffgl::kGetParameterType, uintArg(i)).UIntValue;
-            p.displayName = stringQuery(ffgl::kGetParameterDisplayName, i);
-            p.group = stringQuery(ffgl::kGetParameterGroup, i);
+            const bool named = stringQuery(ffgl::kGetParameterDisplayName, i, instance, p.displayName);
+            const bool grouped = stringQuery(ffgl::kGetParameterGroup, i, instance, p.group);
+            p.namesRefused = !named || !grouped;
+            if (p.displayName.empty()) p.displayName = p.name;
             GetRangeStruct range{i, {0.0f, 1.0f}};
             if (failed(call(ffgl::kGetRange, ptrArg(&range)))) range.range = {0.0f, 1.0f};
             p.min = range.range.min;
             p.max = range.range.max;
             FFMixed def = call(ffgl::kGetParameterDefault, uintArg(i));
-            if (p.type == ffgl::kTypeText || p.type == ffgl::kTypeFile) {
+            if (p.textual()) {
                 if (!failed(def) && def.PointerValue) p.defaultText = static_cast<const char*>(def.PointerValue);
             } else {
                 p.defaultValue = asFloat(def);
@@ -343,6 +371,8 @@ public:
                     GetParameterElementStruct request{i, e};
                     FFMixed label = call(ffgl::kGetParameterElementName, ptrArg(&request));
                     p.options.push_back(!failed(label) && label.PointerValue ? static_cast<const char*>(label.PointerValue) : "");
+                    FFMixed value = call(ffgl::kGetParameterElementValue, ptrArg(&request));
+                    p.optionValues.push_back(failed(value) ? static_cast<float>(e) : asFloat(value));
                 }
             }
             list.push_back(std::move(p));
@@ -351,11 +381,12 @@ public:
     }
 
 private:
-    std::string stringQuery(uint32_t code, uint32_t index) const {
+    bool stringQuery(uint32_t code, uint32_t index, void* instance, std::string& text) const {
         char buffer[256] = {};
         GetStringStruct request{index, {buffer, sizeof buffer - 1}};
-        if (failed(call(code, ptrArg(&request)))) return {};
-        return buffer;
+        if (failed(call(code, ptrArg(&request), instance))) return false;
+        text = buffer;
+        return true;
     }
 
     void* handle_ = nullptr;
@@ -379,7 +410,7 @@ const char* kindName(uint32_t type) {
     }
 }
 
-void listModule(const Module& module) {
+void listModule(const Module& module, const std::vector<Module::Param>& params) {
     FFMixed info = module.call(ffgl::kGetInfo, uintArg(0));
     if (failed(info) || !info.PointerValue) throw Failure("the module gave no plugin info");
     const auto* pi = static_cast<const PluginInfoStruct*>(info.PointerValue);
@@ -392,21 +423,36 @@ void listModule(const Module& module) {
     if (pe) std::printf("version: %u.%u\n", pe->PluginMajorVersion, pe->PluginMinorVersion);
     std::printf("type:    %s\n", pi->PluginType < 3 ? kTypes[pi->PluginType] : "unknown");
     if (pe && pe->Description && *pe->Description) std::printf("about:   %s\n", pe->Description);
-    auto params = module.params();
     std::printf("parameters: %zu\n", params.size());
     for (size_t i = 0; i < params.size(); ++i) {
         const auto& p = params[i];
         std::printf("%3zu  %-20s \"%s\"  %s", i, p.name.c_str(), p.displayName.c_str(), kindName(p.type));
-        if (p.type == ffgl::kTypeStandard)
-            std::printf("  %g..%g  default %g", p.min, p.max, p.min + p.defaultValue * (p.max - p.min));
-        else if (p.type == ffgl::kTypeOption) {
-            int d = static_cast<int>(std::lround(p.defaultValue));
-            std::printf("  default \"%s\"  options:", d >= 0 && d < static_cast<int>(p.options.size()) ? p.options[d].c_str() : "?");
-            for (const auto& o : p.options) std::printf(" \"%s\"", o.c_str());
-        } else if (p.type == ffgl::kTypeBoolean)
-            std::printf("  default %s", p.defaultValue > 0.5f ? "on" : "off");
-        else if (p.type == ffgl::kTypeText || p.type == ffgl::kTypeFile)
-            std::printf("  default \"%s\"", p.defaultText.c_str());
+        switch (p.type) {
+            case ffgl::kTypeStandard:
+            case ffgl::kTypeInteger:
+                std::printf("  %s..%s  default %s", number(p.min).c_str(), number(p.max).c_str(),
+                            number(p.defaultValue).c_str());
+                break;
+            case ffgl::kTypeOption: {
+                int d = p.optionAt(p.defaultValue);
+                std::printf("  default \"%s\"  options:", d >= 0 ? p.options[d].c_str() : "?");
+                for (const auto& o : p.options) std::printf(" \"%s\"", o.c_str());
+                break;
+            }
+            case ffgl::kTypeBoolean:
+            case ffgl::kTypeEvent:
+                std::printf("  default %s", p.defaultValue > 0.5f ? "on" : "off");
+                break;
+            case ffgl::kTypeText:
+            case ffgl::kTypeFile:
+                std::printf("  default \"%s\"", p.defaultText.c_str());
+                break;
+            case ffgl::kTypeBuffer:
+                break;
+            default:  // colour and position kinds travel as 0..1
+                std::printf("  default %s", number(p.defaultValue).c_str());
+                break;
+        }
         if (!p.group.empty()) std::printf("  group \"%s\"", p.group.c_str());
         std::printf("\n");
     }
@@ -432,11 +478,15 @@ void setParameter(const Module& module, void* instance, const std::vector<Module
     size_t index = params.size();
     for (size_t i = 0; i < params.size(); ++i)
         if (params[i].name == name || sameText(params[i].displayName, name)) index = i;
-    if (index == params.size()) throw Failure("the module has no parameter named '" + name + "' (see --list)");
+    if (index == params.size()) {
+        std::string known;
+        for (const auto& p : params) known += (known.empty() ? "" : ", ") + p.name;
+        throw Failure("the module has no parameter named '" + name + "'; it has: " + (known.empty() ? "none" : known));
+    }
     const auto& p = params[index];
     SetParameterStruct request{static_cast<uint32_t>(index), uintArg(0)};
-    float hostValue = 0.0f;
-    double number = 0.0;
+    float value = 0.0f;  // in the parameter's own units, as FFGL 2 hosts send it
+    double parsed = 0.0;
     switch (p.type) {
         case ffgl::kTypeText:
         case ffgl::kTypeFile:
@@ -444,9 +494,9 @@ void setParameter(const Module& module, void* instance, const std::vector<Module
             break;
         case ffgl::kTypeOption: {
             auto found = std::find_if(p.options.begin(), p.options.end(), [&](const std::string& o) { return sameText(o, text); });
-            if (found != p.options.end()) hostValue = static_cast<float>(found - p.options.begin());
-            else if (parseNumber(text, number) && number >= 0 && number < p.options.size() && number == std::floor(number))
-                hostValue = static_cast<float>(number);
+            if (found != p.options.end()) value = p.optionValues[found - p.options.begin()];
+            else if (parseNumber(text, parsed) && parsed >= 0 && parsed < p.options.size() && parsed == std::floor(parsed))
+                value = p.optionValues[static_cast<size_t>(parsed)];
             else {
                 std::string all;
                 for (const auto& o : p.options) all += " \"" + o + "\"";
@@ -456,20 +506,26 @@ void setParameter(const Module& module, void* instance, const std::vector<Module
         }
         case ffgl::kTypeBoolean:
         case ffgl::kTypeEvent:
-            if (sameText(text, "on") || sameText(text, "true") || text == "1") hostValue = 1.0f;
-            else if (sameText(text, "off") || sameText(text, "false") || text == "0") hostValue = 0.0f;
+            if (sameText(text, "on") || sameText(text, "true") || text == "1") value = 1.0f;
+            else if (sameText(text, "off") || sameText(text, "false") || text == "0") value = 0.0f;
             else throw Failure("'" + text + "' is not a boolean for " + name + " (on/off)");
             break;
         default:
-            if (!parseNumber(text, number)) throw Failure("'" + text + "' is not a number for " + name);
-            if (number < std::min(p.min, p.max) || number > std::max(p.min, p.max))
-                throw Failure(name + " takes " + std::to_string(p.min) + ".." + std::to_string(p.max) + ", not " + text);
-            hostValue = p.max == p.min ? 0.0f : static_cast<float>((number - p.min) / (p.max - p.min));
+            if (!parseNumber(text, parsed)) throw Failure("'" + text + "' is not a number for " + name);
+            if (parsed < std::min(p.min, p.max) || parsed > std::max(p.min, p.max))
+                throw Failure(name + " takes " + number(p.min) + ".." + number(p.max) + ", not " + text);
+            value = static_cast<float>(parsed);
             break;
     }
-    if (p.type != ffgl::kTypeText && p.type != ffgl::kTypeFile) std::memcpy(&request.NewParameterValue.UIntValue, &hostValue, 4);
+    if (!p.textual()) request.NewParameterValue = ffMixedFloat(value);
     if (failed(module.call(ffgl::kSetParameter, ptrArg(&request), instance)))
         throw Failure("the module refused the value of " + name);
+    if (p.textual()) return;
+    // A module that keeps something else (other units, its own steps) is worth a word.
+    FFMixed held = module.call(ffgl::kGetParameter, uintArg(static_cast<uint32_t>(index)), instance);
+    if (!failed(held) && !(std::fabs(asFloat(held) - value) <= 1e-5f * std::max(1.0f, std::fabs(value))))
+        std::fprintf(stderr, "ffgl-host: note: %s holds %s after --set %s\n", p.name.c_str(),
+                     number(asFloat(held)).c_str(), text.c_str());
 }
 
 // ---- rendering -------------------------------------------------------------------------------
@@ -567,11 +623,14 @@ public:
         const size_t row = static_cast<size_t>(width_) * 4;
         for (int y = 0; y < height_; ++y) std::memcpy(&topDown[row * y], &bottomUp[row * (height_ - 1 - y)], row);
         if (!folder_.empty()) {
+            // PNG stores straight alpha; the module draws premultiplied colour.
+            headless::unpremultiply(topDown.data(), topDown.size() / 4);
             char name[32];
             std::snprintf(name, sizeof name, "/%05d.png", frameNumber);
             if (!stbi_write_png((folder_ + name).c_str(), width_, height_, 4, topDown.data(), static_cast<int>(row)))
                 throw Failure("cannot write " + folder_ + name);
         } else if (video_.pid > 0) {
+            // The video has no alpha: premultiplied colour is the picture over black.
             if (std::fwrite(topDown.data(), 1, topDown.size(), video_.stream) != topDown.size())
                 throw Failure("ffmpeg stopped taking frames");
         }
@@ -588,22 +647,51 @@ private:
 
 double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-int run(const Options& o) {
-    Module module(o.module);
-    if (o.list) {
-        listModule(module);
-        return 0;
-    }
-    auto params = module.params();
+uint32_t pluginType(const Module& module) {
     FFMixed info = module.call(ffgl::kGetInfo, uintArg(0));
     if (failed(info) || !info.PointerValue) throw Failure("the module gave no plugin info");
-    if (static_cast<const PluginInfoStruct*>(info.PointerValue)->PluginType != ffgl::kEffect)
-        throw Failure("the module is not an effect");
+    return static_cast<const PluginInfoStruct*>(info.PointerValue)->PluginType;
+}
 
-    FrameSource source(o.input);
-    const Picture& first = source.next();
-    const int width = o.width ? o.width : first.width;
-    const int height = o.height ? o.height : first.height;
+// The parameters for --list. A module that gives display names or groups only to an instance is
+// asked again with one, on a small headless framebuffer; without GL the names it gave stand.
+std::vector<Module::Param> paramsForList(const Module& module) {
+    auto params = module.params();
+    if (std::none_of(params.begin(), params.end(), [](const Module::Param& p) { return p.namesRefused; })) return params;
+    headless::Context context;
+    if (!context.create()) return params;
+    makeHostTarget(64, 64);  // left bound: the framebuffer the instance is made on
+    glViewport(0, 0, 64, 64);
+    FFGLViewportStruct vp{0, 0, 64, 64};
+    FFMixed created = module.call(ffgl::kInstantiateGL, ptrArg(&vp));
+    if (failed(created) || !created.PointerValue) return params;
+    params = module.params(created.PointerValue);
+    module.call(ffgl::kDeinstantiateGL, uintArg(0), created.PointerValue);
+    return params;
+}
+
+int run(const Options& o) {
+    Module module(o.module);
+    if (failed(module.call(ffgl::kInitialise, uintArg(0)))) throw Failure("the module failed to initialise");
+    if (o.list) {
+        listModule(module, paramsForList(module));
+        return 0;
+    }
+    const uint32_t type = pluginType(module);
+    if (type == ffgl::kMixer) throw Failure("the module is a mixer; ffgl-host renders effects and sources only");
+    if (type != ffgl::kEffect && type != ffgl::kSource) throw Failure("the module has unknown plugin type " + std::to_string(type));
+    const bool isSource = type == ffgl::kSource;
+    if (isSource && !o.input.empty()) throw Failure("the module is a source and takes no --input (give --size)");
+    if (!isSource && o.input.empty()) throw UsageError("no --input given (a picture, a folder of pictures or a video)");
+
+    std::unique_ptr<FrameSource> source;
+    const Picture* first = nullptr;
+    if (!isSource) {
+        source = std::make_unique<FrameSource>(o.input);
+        first = &source->next();
+    }
+    const int width = o.width ? o.width : first ? first->width : 640;
+    const int height = o.height ? o.height : first ? first->height : 360;
 
     headless::Context context;
     if (!context.create()) throw Failure("headless OpenGL: " + context.error());
@@ -620,7 +708,7 @@ int run(const Options& o) {
                           " picture into " + std::to_string(width) + "x" + std::to_string(height));
         return padded;
     };
-    input.upload(fitted(first));
+    if (first) input.upload(fitted(*first));
     glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
     glViewport(0, 0, width, height);
     GLboolean depthMask = GL_TRUE;
@@ -633,14 +721,9 @@ int run(const Options& o) {
             std::fprintf(stderr, "ffgl-host: after %s the module left GL state changed: %s\n", call, s.c_str());
             ++violations;
         }
-        // Put things back so that one fault is reported once.
-        glUseProgram(0);
-        glActiveTexture(GL_TEXTURE0);
-        glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
-        glViewport(0, 0, width, height);
+        headless::restoreDefaultState(target.framebuffer, viewport, depthMask);
     };
 
-    if (failed(module.call(ffgl::kInitialise, uintArg(0)))) throw Failure("the module failed to initialise");
     FFGLViewportStruct vp{0, 0, static_cast<uint32_t>(width), static_cast<uint32_t>(height)};
     FFMixed created = module.call(ffgl::kInstantiateGL, ptrArg(&vp));
     check("instantiate");
@@ -654,6 +737,7 @@ int run(const Options& o) {
         }
     } guard{module, instance};
 
+    const auto params = module.params(instance);
     for (const auto& [name, value] : o.sets) setParameter(module, instance, params, name, value);
     SetHostinfoStruct hostInfo{"ffgl-host", "1.0"};
     module.call(ffgl::kSetHostInfo, ptrArg(&hostInfo), instance);
@@ -663,7 +747,7 @@ int run(const Options& o) {
     std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 4);
     host::ProgressLine progress(o.frames, isatty(STDERR_FILENO) != 0);
     for (int f = 0; f < o.frames; ++f) {
-        if (f > 0) input.upload(fitted(source.next()));
+        if (source && f > 0) input.upload(fitted(source->next()));
         double t = f / o.fps;
         module.call(ffgl::kSetTime, ptrArg(&t), instance);
         if (o.haveBpm) {
@@ -672,7 +756,7 @@ int run(const Options& o) {
             module.call(ffgl::kSetBeatInfo, ptrArg(&beat), instance);
         }
         FFGLTextureStruct* inputs[] = {input.record()};
-        ProcessOpenGLStruct frame{1, inputs, target.framebuffer};
+        ProcessOpenGLStruct frame{isSource ? 0u : 1u, isSource ? nullptr : inputs, target.framebuffer};
         glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT);
@@ -719,10 +803,11 @@ int main(int argc, char** argv) {
     try {
         Options o = parseOptions(argc, argv);
         return run(o);
+    } catch (const UsageError& e) {
+        std::fprintf(stderr, "ffgl-host: %s\n%s", e.what(), kUsage);
+        return 1;
     } catch (const Failure& e) {
         std::fprintf(stderr, "ffgl-host: %s\n", e.what());
-        if (std::strstr(e.what(), "--") || std::strstr(e.what(), "no module") || std::strstr(e.what(), "unexpected"))
-            std::fputs(kUsage, stderr);
         return 1;
     }
 }

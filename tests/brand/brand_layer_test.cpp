@@ -107,9 +107,8 @@ TEST_F(BrandLayer, TheFontControlPicksACatalogueEntryByRoundedIndex) {
         effect.GetParam("Font")->setValue(c.value);
         EXPECT_EQ(&text::fontForOption(catalogue, effect.OptionIndex("Font", 0)), &catalogue[c.entry]) << c.value;
     }
-    FaceUnderTest face;  // no Font control: the built-in pixel font
-    EXPECT_EQ(face.GetParam("Font"), nullptr);
-    EXPECT_EQ(text::fontForOption(catalogue, face.OptionIndex("Font", 0)).name, "Built-in Pixel");
+    FaceUnderTest face;  // the face effect's own Font control serves the brand layer too
+    EXPECT_EQ(&text::fontForOption(catalogue, face.OptionIndex("Font", 0)), &catalogue[7]);
 }
 
 TEST_F(BrandLayer, LineGroupsGiveExactlyTheirCount) {

@@ -1,12 +1,15 @@
 // The kit's function codes answered through its dispatcher for a small test effect that has one
 // parameter of every kind.
 #include "GLTest.h"
+#include "HostFrame.h"
 #include "ffgl/Dispatch.h"
 #include "ffgl/Log.h"
 #include "ffgl/PluginRegistry.h"
 #include "ffgl/QuickEffect.h"
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace {
@@ -20,7 +23,9 @@ public:
         AddText("Caption", "hello");
         AddFile("Logo", {"png", "jpg"});
         GetParam("Amount")->setDisplayName("Amount Shown");
-        SetFragmentShader("void main() { fragColor = texture(inputTexture, i_uv) * (Flip ? 1.0 : 0.0); }\n");
+        // Red shows the range's uniform (3/6 by default), so a test reads the units the shader sees.
+        SetFragmentShader(
+            "void main() { fragColor = vec4(Amount / 6.0, texture(inputTexture, i_uv).gb * (Flip ? 1.0 : 0.0), 1.0); }\n");
     }
 };
 
@@ -55,12 +60,12 @@ TEST_F(KitDispatch, ModuleLevelQueriesAnswerBeforeAnyInstance) {
     EXPECT_STREQ(s(call(ffgl::kGetParameterName, u(0))), "Amount");
     EXPECT_EQ(call(ffgl::kGetParameterName, u(5)).UIntValue, kFail);
 
-    // kinds, defaults as the host sees them (ranges normalised)
-    struct { uint32_t index; uint32_t type; float hostDefault; } kinds[] = {
-        {0, ffgl::kTypeStandard, 0.25f}, {1, ffgl::kTypeOption, 1.0f}, {2, ffgl::kTypeBoolean, 1.0f}};
+    // kinds, and defaults in each kind's own units (a range's default inside its range)
+    struct { uint32_t index; uint32_t type; float defaultValue; } kinds[] = {
+        {0, ffgl::kTypeStandard, 3.0f}, {1, ffgl::kTypeOption, 1.0f}, {2, ffgl::kTypeBoolean, 1.0f}};
     for (auto k : kinds) {
         EXPECT_EQ(call(ffgl::kGetParameterType, u(k.index)).UIntValue, k.type) << k.index;
-        EXPECT_FLOAT_EQ(f(call(ffgl::kGetParameterDefault, u(k.index))), k.hostDefault) << k.index;
+        EXPECT_FLOAT_EQ(f(call(ffgl::kGetParameterDefault, u(k.index))), k.defaultValue) << k.index;
     }
     EXPECT_EQ(call(ffgl::kGetParameterType, u(3)).UIntValue, static_cast<uint32_t>(ffgl::kTypeText));
     EXPECT_EQ(call(ffgl::kGetParameterType, u(4)).UIntValue, static_cast<uint32_t>(ffgl::kTypeFile));
@@ -115,22 +120,46 @@ TEST_F(KitDispatch, RetiredUnknownAndInstanceCodesWithoutInstanceFail) {
     EXPECT_EQ(call(ffgl::kInstantiateGL, p(nullptr)).UIntValue, kFail);
 }
 
-TEST_F(KitDispatch, ValuesTravelNormalisedAndReachTheEffectInItsUnits) {
+TEST_F(KitDispatch, RangeValuesTravelInTheirOwnUnitsClampedToTheRange) {
     FFGLViewportStruct viewport{0, 0, 16, 8};
     void* instance = call(ffgl::kInstantiateGL, p(&viewport)).PointerValue;
     ASSERT_NE(reinterpret_cast<uintptr_t>(instance), kFail);
     auto* plugin = static_cast<ffglqs::Plugin*>(static_cast<CFFGLPlugin*>(instance));
+    EXPECT_FLOAT_EQ(f(call(ffgl::kGetParameter, u(0), instance)), 3.0f);  // the default, 2..6
 
-    SetParameterStruct set{0, fromFloat(0.5f)};
-    EXPECT_EQ(call(ffgl::kSetParameter, p(&set), instance).UIntValue, 0u);
-    EXPECT_FLOAT_EQ(plugin->ParamValue("Amount", -1), 4.0f);
-    EXPECT_FLOAT_EQ(f(call(ffgl::kGetParameter, u(0), instance)), 0.5f);
-    EXPECT_STREQ(s(call(ffgl::kGetParameterDisplay, u(0), instance)), "4");
-    set.NewParameterValue = fromFloat(7.0f);  // out of range: clamped, never past the maximum
+    // Amount is 2..6: what the host sets is what the host, the effect and the display read back.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct { float sent; float held; const char* shown; } cases[] = {
+        {4.0f, 4.0f, "4"},    {6.0f, 6.0f, "6"},  {2.0f, 2.0f, "2"},    {2.5f, 2.5f, "2.5"},
+        {0.5f, 2.0f, "2"},    {7.0f, 6.0f, "6"},  {-1e30f, 2.0f, "2"},  {INFINITY, 6.0f, "6"},
+        {5.25f, 5.25f, "5.25"}, {nan, 5.25f, "5.25"},  // NaN leaves the value as it was
+    };
+    for (const auto& c : cases) {
+        SetParameterStruct set{0, fromFloat(c.sent)};
+        EXPECT_EQ(call(ffgl::kSetParameter, p(&set), instance).UIntValue, 0u) << c.sent;
+        EXPECT_FLOAT_EQ(f(call(ffgl::kGetParameter, u(0), instance)), c.held) << c.sent;
+        EXPECT_FLOAT_EQ(plugin->ParamValue("Amount", -1), c.held) << c.sent;
+        EXPECT_STREQ(s(call(ffgl::kGetParameterDisplay, u(0), instance)), c.shown) << c.sent;
+    }
+
+    // The shader's uniform carries the same units: 4 of the shader's scale 6 shows as red 170.
+    SetParameterStruct set{0, fromFloat(4.0f)};
     call(ffgl::kSetParameter, p(&set), instance);
-    EXPECT_FLOAT_EQ(plugin->ParamValue("Amount", -1), 6.0f);
+    {
+        orvtest::HostFrame frame(4, 4);
+        ASSERT_TRUE(frame.process(*plugin));
+        auto pixels = orvtest::readPixels(frame.framebuffer(), 0, 0, 4, 4);
+        EXPECT_NEAR(pixels[0], 170, 1);
+    }
+    EXPECT_EQ(call(ffgl::kDeinstantiateGL, u(0), instance).UIntValue, 0u);
+}
 
-    set = {1, fromFloat(2.0f)};
+TEST_F(KitDispatch, OtherKindsAndInstanceCodesAnswerWithAnInstance) {
+    FFGLViewportStruct viewport{0, 0, 16, 8};
+    void* instance = call(ffgl::kInstantiateGL, p(&viewport)).PointerValue;
+    ASSERT_NE(reinterpret_cast<uintptr_t>(instance), kFail);
+    auto* plugin = static_cast<ffglqs::Plugin*>(static_cast<CFFGLPlugin*>(instance));
+    SetParameterStruct set{1, fromFloat(2.0f)};
     call(ffgl::kSetParameter, p(&set), instance);
     EXPECT_EQ(plugin->OptionIndex("Style", -1), 2);
     EXPECT_STREQ(s(call(ffgl::kGetParameterDisplay, u(1), instance)), "Glow");

@@ -161,7 +161,7 @@ TEST(FaceSetup, AssemblesItsLooksAsAFullFrameEffectWith3D) {
     EXPECT_EQ(names(face).back(), "Render_Scale");
     // The brand controls stand between the effect's own and the common ones.
     const auto all = names(face);
-    const std::vector<std::string> brand(all.begin(), all.begin() + 6);
+    const std::vector<std::string> brand(all.begin() + 39, all.begin() + 45);
     EXPECT_EQ(brand, (std::vector<std::string>{"Logo", "Logo_Place", "Logo_Size", "Logo_X", "Logo_Y", "Logo_Opacity"}));
     EXPECT_EQ(face.OptionIndex("Logo_Place", -1), 1);
     EXPECT_EQ(face.GetParam("Logo_Opacity")->group(), "Logo");

@@ -3,6 +3,10 @@
 #include "ModuleUnderTest.h"
 #include "host/DefaultGLState.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -52,7 +56,7 @@ TEST(ModuleParameters, AnswerNamesKindsRangesElementsGroupsAndDisplayNamesBefore
     GetRangeStruct range{static_cast<uint32_t>(inertia), {0, 0}};
     EXPECT_EQ(module.call(41, &range).UIntValue, 0u);
     EXPECT_FLOAT_EQ(range.range.max, 2.0f);
-    EXPECT_FLOAT_EQ(orvtest::asFloat(module.call(6, static_cast<uint32_t>(inertia))), 0.5f);  // 1 of 0..2
+    EXPECT_FLOAT_EQ(orvtest::asFloat(module.call(6, static_cast<uint32_t>(inertia))), 1.0f);  // own units, 0..2
 
     const int scale = module.paramIndex("Render_Scale");
     EXPECT_EQ(module.call(15, static_cast<uint32_t>(scale)).UIntValue, 11u);
@@ -115,6 +119,78 @@ protected:
     std::vector<GLuint> textures_, framebuffers_;
     GLint savedViewport_[4] = {0, 0, 0, 0};
 };
+
+TEST_F(ModuleHost, EveryRangeControlTravelsInItsOwnUnitsClampedToItsRange) {
+    orvtest::ModuleUnderTest module;
+    ASSERT_TRUE(module.loaded());
+    const uint32_t count = module.call(4, 0u).UIntValue;
+    ASSERT_NE(count, kFail);
+
+    // Controls whose range is not 0..1, as a host reads them before any instance.
+    struct Known { const char* name; float min, max, defaultValue; } known[] = {
+        {"Logo_Size", 0.1f, 4.0f, 1.0f}, {"Inertia", 0.0f, 2.0f, 1.0f}, {"Edge_Smooth", 0.0f, 1.0f, 0.8f}};
+    for (const auto& k : known) {
+        const int index = module.paramIndex(k.name);
+        ASSERT_GE(index, 0) << k.name;
+        GetRangeStruct range{static_cast<uint32_t>(index), {0, 0}};
+        EXPECT_EQ(module.call(41, &range).UIntValue, 0u) << k.name;
+        EXPECT_FLOAT_EQ(range.range.min, k.min) << k.name;
+        EXPECT_FLOAT_EQ(range.range.max, k.max) << k.name;
+        EXPECT_FLOAT_EQ(orvtest::asFloat(module.call(6, static_cast<uint32_t>(index))), k.defaultValue) << k.name;
+    }
+
+    GLuint fbo = hostFramebuffer(32, 18);
+    FFGLViewportStruct viewport{0, 0, 32, 18};
+    FFMixed created = module.call(18, &viewport);
+    ASSERT_NE(created.UIntValue, kFail);
+    void* instance = created.PointerValue;
+    auto set = [&](uint32_t index, float value) {
+        SetParameterStruct request{index, orvtest::floatArg(value)};
+        return module.call(8, &request, instance).UIntValue;
+    };
+    auto get = [&](uint32_t index) { return orvtest::asFloat(module.call(9, index, instance)); };
+    auto shown = [&](uint32_t index) {
+        auto* text = static_cast<const char*>(module.call(7, index, instance).PointerValue);
+        return text ? std::strtof(text, nullptr) : std::numeric_limits<float>::quiet_NaN();
+    };
+
+    int ranges = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t type = module.call(15, i).UIntValue;
+        const float defaultValue = orvtest::asFloat(module.call(6, i));
+        if (type == 11) {  // options stay indices
+            EXPECT_EQ(defaultValue, std::floor(defaultValue)) << i;
+            EXPECT_LT(defaultValue, static_cast<float>(module.call(31, i).UIntValue)) << i;
+            continue;
+        }
+        if (type != 10) continue;
+        ++ranges;
+        GetRangeStruct range{i, {0, 0}};
+        ASSERT_EQ(module.call(41, &range).UIntValue, 0u) << i;
+        const float lo = range.range.min, hi = range.range.max, span = hi - lo;
+        ASSERT_LT(lo, hi) << i;
+        EXPECT_GE(defaultValue, lo) << i;
+        EXPECT_LE(defaultValue, hi) << i;
+        EXPECT_FLOAT_EQ(get(i), defaultValue) << i;
+
+        const float middle = lo + 0.375f * span;
+        struct { float sent, held; } cases[] = {
+            {hi, hi}, {lo, lo}, {middle, middle}, {hi + span, hi}, {lo - span, lo}, {1e30f, hi},
+            {std::numeric_limits<float>::quiet_NaN(), hi},  // NaN keeps the value
+        };
+        for (const auto& c : cases) {
+            EXPECT_EQ(set(i, c.sent), 0u) << i;
+            EXPECT_FLOAT_EQ(get(i), c.held) << "parameter " << i << " set to " << c.sent;
+            EXPECT_NEAR(shown(i), c.held, 0.005f * std::max(1.0f, std::fabs(c.held))) << i;
+        }
+        EXPECT_EQ(set(i, defaultValue), 0u);
+    }
+    EXPECT_GT(ranges, 10);
+
+    EXPECT_EQ(module.call(19, 0u, instance).UIntValue, 0u);
+    expectDefaultState(fbo, 32, 18, "de-instantiate");
+    EXPECT_EQ(module.call(2, 0u).UIntValue, 0u);
+}
 
 // A picture whose every pixel differs from its neighbours, in a texture allocated larger than it.
 std::vector<unsigned char> pattern(int w, int h, int hw, int hh) {

@@ -1,0 +1,31 @@
+#include "face/DetectorGate.h"
+
+#include <chrono>
+
+namespace face {
+
+DetectorGate& DetectorGate::shared() {
+    static DetectorGate gate;
+    return gate;
+}
+
+bool DetectorGate::enter(const std::function<bool()>& stopping) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        if (stopping()) return false;
+        if (running_ < kMaxRunning) break;
+        changed_.wait_for(lock, std::chrono::milliseconds(20));
+    }
+    ++running_;
+    return true;
+}
+
+void DetectorGate::leave() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        --running_;
+    }
+    changed_.notify_all();
+}
+
+}  // namespace face

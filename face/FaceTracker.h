@@ -1,0 +1,38 @@
+// Turns the published detection lists into an ordered list of tracked faces with identities that
+// are never reused, smoothed positions and fades. Plain C++ on the render thread.
+#pragma once
+
+#include "face/FaceTypes.h"
+
+#include <vector>
+
+namespace face {
+
+struct TrackerSettings {
+    bool strictFaces = true;
+    float minConfidence = 0.45f;
+    float maxBoxSize = 0.6f;
+    float smooth = 0.6f;
+};
+
+// Intersection over union of two boxes (x0, y0, x1, y1); 0 when the union is empty.
+float boxOverlap(const Vec4& a, const Vec4& b);
+
+class FaceTracker {
+public:
+    // One rendered frame. `published` is the list published since the last step, or null when
+    // none was: only a new list is matched; smoothing, fades, ageing and removal run every step.
+    void step(const TrackerSettings& settings, const std::vector<FaceDetection>* published);
+
+    const std::vector<FaceTrack>& tracks() const { return tracks_; }
+    std::vector<FaceTrack>& tracks() { return tracks_; }
+    int nextTrackId() const { return nextTrackId_; }
+
+private:
+    void match(const TrackerSettings& settings, const std::vector<FaceDetection>& published);
+
+    std::vector<FaceTrack> tracks_;
+    int nextTrackId_ = 1;
+};
+
+}  // namespace face

@@ -1,0 +1,73 @@
+// The face slots, label atlas and card slides handed to the looks shader before the main draw.
+#include "face/Face.h"
+
+#include "face/FaceSlots.h"
+#include "platform/Platform.h"
+#include "text/FontCatalogue.h"
+
+#include <GL/glew.h>
+
+namespace {
+
+void sendVec4s(ffgl::GlProgram& program, const char* name, const std::array<face::Vec4, face::kMaxFaces>& values) {
+    const GLint location = program.location(name);
+    if (location >= 0) glUniform4fv(location, face::kMaxFaces, values[0].data());
+}
+
+}  // namespace
+
+void Face::OnMainUniforms(ffgl::GlProgram& program) {
+    using namespace face;
+    const float bp = ParamValue("Box_Pad", 0.25f);
+    const int labelMode = OptionIndex("Label_Mode", kNamesXY);
+    const int style = OptionIndex("Style", kStyleSablorne);
+    FaceSlots slots;
+    fillFaceSlots(tracker_.tracks(), bp, labelMode, names_,
+                  static_cast<double>(platform::monotonicNanoseconds()) / 1e9, slots);
+    sendVec4s(program, "faceBox", slots.box);
+    sendVec4s(program, "faceInfo", slots.info);
+    sendVec4s(program, "faceEyes", slots.eyes);
+    sendVec4s(program, "faceNM", slots.noseMouth);
+
+    const auto& catalogue = text::fontCatalogue();
+    names_.setNamesText(TextValue("Names"));
+
+    const int font = labelFontIndex(OptionIndex("Font", 7), labelMode, style, static_cast<int>(catalogue.size()));
+    if (font >= 0) {
+        labelAtlas_.configure(kAtlasWidth, kAtlasRowHeight, kMaxFaces);
+        for (int j = 0; j < slots.count; ++j)
+            slots.labelUV[j] = labelRowUV(j, labelAtlas_.setRow(j, catalogue[static_cast<size_t>(font)], slots.labels[j]));
+        glActiveTexture(GL_TEXTURE7);
+        glBindTexture(GL_TEXTURE_2D, labelAtlas_.texture());
+        program.set("labelTex", 7);
+        glActiveTexture(GL_TEXTURE1);
+        slots.fontLabels = 1.0f;
+    }
+    sendVec4s(program, "labelUV", slots.labelUV);
+    program.set("fontLabels", slots.fontLabels);
+    program.set("faceCount", slots.count);
+
+    const float spacing = ParamValue("Card_Spacing", 1.0f);
+    if (style == kStyleSablorne && slots.count >= 2 && spacing > 0.001f) {
+        CardSettings cs;
+        const auto& vp = Viewport();
+        cs.aspect = vp.height > 0 ? static_cast<float>(vp.width) / static_cast<float>(vp.height) : 1.7778f;
+        cs.boxPad = bp;
+        cs.cardSize = ParamValue("Card_Size", 1.0f);
+        cs.cardAspect = ParamValue("Card_Aspect", 0.72f);
+        std::vector<CardFace> faces;
+        for (int j = 0; j < slots.count; ++j) faces.push_back({slots.box[j], slots.info[j][0], tracker_.tracks()[j].id});
+        const std::vector<float> shown = cardSlides_.update(faces, cs, spacing);
+        for (int j = 0; j < slots.count; ++j) slots.cardOff[j] = {shown[static_cast<size_t>(j)], 0.0f};
+    } else {
+        cardSlides_.clear();
+    }
+    const GLint location = program.location("cardOff");
+    if (location >= 0) glUniform2fv(location, kMaxFaces, slots.cardOff[0].data());
+}
+
+void Face::OnMainDrawn() {
+    glActiveTexture(GL_TEXTURE7);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE1);
+}

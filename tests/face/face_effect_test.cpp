@@ -1,0 +1,303 @@
+// The face effect on real frames: readback pacing, lock-step detection, the face-slot uniforms,
+// label atlas and card slides as the main program receives them, and the worker's lifecycle.
+#include "GLTest.h"
+#include "HostFrame.h"
+#include "StubDetector.h"
+#include "face/Face.h"
+#include "face/FaceSlots.h"
+#include "face/FrameReadback.h"
+#include "face_test_shaders.h"
+#include "text/FontCatalogue.h"
+#include "text/LabelAtlas.h"
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+#include <array>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class FaceProbe : public Face {
+public:
+    FaceProbe() : Face(std::string(face_test_shaders::slot_probe_glsl())) { UseSyncMode(true); }
+    using ffglqs::Plugin::MainProgram;
+    using ffglqs::Plugin::Quad;
+    void set(const char* name, float v) { GetParam(name)->setValue(v); }
+    void setText(const char* name, const std::string& t) { GetParam(name)->setText(t); }
+};
+
+class FaceEffect : public orvtest::GLTest {
+protected:
+    void SetUp() override {
+        GLTest::SetUp();
+        host_ = std::make_unique<orvtest::HostFrame>(96, 64);
+    }
+    void TearDown() override {
+        host_.reset();
+        GLTest::TearDown();
+    }
+    void init(Face& face) {
+        FFGLViewportStruct viewport{0, 0, 96, 64};
+        ASSERT_EQ(face.InitGL(&viewport), ffgl::kSuccess);
+    }
+    void frame(Face& face) { ASSERT_TRUE(host_->process(face)); }
+    // A float uniform, or all N floats of an array of vec4 (N = 96) or vec2 (N = 48) entries.
+    template <size_t N>
+    static std::array<float, N> uniform(GLuint program, const char* name) {
+        std::array<float, N> v{};
+        const size_t components = N == 48 ? 2 : N == 96 ? 4 : N;
+        for (size_t i = 0; i < N / components; ++i) {
+            const std::string element = N == components ? name : std::string(name) + "[" + std::to_string(i) + "]";
+            glGetUniformfv(program, glGetUniformLocation(program, element.c_str()), v.data() + i * components);
+        }
+        return v;
+    }
+    static int uniformInt(GLuint program, const char* name) {
+        GLint v = -1;
+        glGetUniformiv(program, glGetUniformLocation(program, name), &v);
+        return v;
+    }
+    uint8_t pixelAt(float x, float y) {
+        const auto px = orvtest::readPixels(host_->framebuffer(), static_cast<int>(x * 96), static_cast<int>(y * 64), 1, 1);
+        return px[0];
+    }
+
+    std::unique_ptr<orvtest::HostFrame> host_;
+};
+
+TEST_F(FaceEffect, InSyncModeTheTrackerSeesTheFramesOwnDetections) {
+    orvtest::StubDetector stub;
+    stub.setFaces({{0.25f, 0.3f, 0.45f, 0.8f}});
+    FaceProbe face;
+    face.UseDetector(stub.call());
+    init(face);
+    frame(face);
+    ASSERT_EQ(face.Tracks().size(), 1u);
+    EXPECT_EQ(face.Tracks()[0].id, 1);
+    EXPECT_NEAR(face.Tracks()[0].box[0], 0.25f, 0.02f);
+    EXPECT_NEAR(face.Tracks()[0].box[3], 0.8f, 0.02f);
+    EXPECT_EQ(stub.calls(), 1);
+    EXPECT_EQ(face.Readback().lastSize().width, 96);  // the viewport is within the budget
+    // The look drew the padded box: white inside, black outside (the frame is kept for a look).
+    const auto frameRgba = orvtest::readPixels(host_->framebuffer(), 0, 0, 96, 64);
+    std::filesystem::create_directories(ORV_BINARY_DIR "/test-out");
+    stbi_flip_vertically_on_write(1);
+    stbi_write_png(ORV_BINARY_DIR "/test-out/face-slot-probe.png", 96, 64, 4, frameRgba.data(), 96 * 4);
+    EXPECT_EQ(pixelAt(0.35f, 0.55f), 255);
+    EXPECT_EQ(pixelAt(0.7f, 0.55f), 0);
+    EXPECT_EQ(pixelAt(0.35f, 0.95f), 0);
+
+    // Every frame detects again; the face moves and the same track follows it.
+    stub.setFaces({{0.3f, 0.3f, 0.5f, 0.8f}});
+    for (int i = 0; i < 3; ++i) frame(face);
+    EXPECT_EQ(stub.calls(), 4);
+    ASSERT_EQ(face.Tracks().size(), 1u);
+    EXPECT_EQ(face.Tracks()[0].targetBox[0], face.Tracks()[0].targetBox[0]);
+    EXPECT_NEAR(face.Tracks()[0].targetBox[0], 0.3f, 0.02f);
+    face.DeInitGL();
+}
+
+TEST_F(FaceEffect, FaceSlotUniformsLabelsAndCardSlides) {
+    orvtest::StubDetector stub;
+    stub.setFaces({{0.30f, 0.3f, 0.45f, 0.7f, 53}, {0.47f, 0.3f, 0.62f, 0.7f, 80}});
+    FaceProbe face;
+    face.UseDetector(stub.call());
+    init(face);
+    frame(face);
+    const GLuint program = face.MainProgram().id();
+    ASSERT_EQ(face.Tracks().size(), 2u);
+    EXPECT_EQ(uniformInt(program, "faceCount"), 2);
+    const auto box = uniform<96>(program, "faceBox");
+    const auto& t0 = face.Tracks()[0];
+    const float dx = (t0.box[2] - t0.box[0]) * 0.25f * 0.5f;
+    EXPECT_FLOAT_EQ(box[0], t0.box[0] - dx);
+    EXPECT_FLOAT_EQ(box[2], t0.box[2] + dx);
+    for (size_t i = 8; i < 96; ++i) EXPECT_EQ(box[i], 0.0f) << i;  // past faceCount: zero
+    const auto info = uniform<96>(program, "faceInfo");
+    EXPECT_EQ(info[1], 1.0f);
+    EXPECT_EQ(info[5], 2.0f);
+    EXPECT_FLOAT_EQ(info[2], 0.53f);
+    EXPECT_FLOAT_EQ(info[0], 0.18f);
+    const auto eyes = uniform<96>(program, "faceEyes");
+    EXPECT_FLOAT_EQ(eyes[0], t0.eyes[0]);
+    const auto nm = uniform<96>(program, "faceNM");
+    EXPECT_FLOAT_EQ(nm[3], t0.noseMouth[3]);
+
+    // The default font (catalogue index 7) renders the labels into the atlas on unit 7.
+    EXPECT_EQ(uniform<1>(program, "fontLabels")[0], 1.0f);
+    EXPECT_EQ(uniformInt(program, "labelTex"), 7);
+    auto uv = uniform<96>(program, "labelUV");
+    EXPECT_EQ(uv[1], 0.0f);
+    EXPECT_FLOAT_EQ(uv[3], 48.0f / 1152);
+    EXPECT_FLOAT_EQ(uv[5], 48.0f / 1152);
+    EXPECT_GT(uv[2], 8.0f / 1024);
+    for (size_t i = 8; i < 96; ++i) EXPECT_EQ(uv[i], 0.0f) << i;
+
+    // Cards of two faces side by side slide apart on the Sablorne look.
+    auto off = uniform<48>(program, "cardOff");
+    EXPECT_LT(off[0], 0.0f);
+    EXPECT_GT(off[2], 0.0f);
+    EXPECT_EQ(off[1], 0.0f);
+
+    // Built-in font, "ID + Score", Surveillance: no atlas; the looks draw their own glyphs.
+    face.set("Font", 0);
+    face.set("Label_Mode", 0);
+    face.set("Style", 0);
+    frame(face);
+    EXPECT_EQ(uniform<1>(program, "fontLabels")[0], 0.0f);
+    uv = uniform<96>(program, "labelUV");
+    for (float v : uv) EXPECT_EQ(v, 0.0f);
+    off = uniform<48>(program, "cardOff");
+    for (float v : off) EXPECT_EQ(v, 0.0f);
+
+    // The same on the card look: the atlas is built with catalogue font 6.
+    face.set("Style", 10);
+    frame(face);
+    EXPECT_EQ(uniform<1>(program, "fontLabels")[0], 1.0f);
+    uv = uniform<96>(program, "labelUV");
+    const auto& catalogue = text::fontCatalogue();
+    ASSERT_GT(catalogue.size(), 6u);
+    text::LabelAtlas reference;
+    reference.configure(1024, 48, 24);
+    const float w = reference.setRow(0, catalogue[6], face::idText(1, 53));
+    reference.release();
+    EXPECT_FLOAT_EQ(uv[2], w / 1024) << "ID + Score label in font 6";
+    face.DeInitGL();
+}
+
+TEST_F(FaceEffect, NamesAndLabelModesReachTheAtlasRows) {
+    orvtest::StubDetector stub;
+    stub.setFaces({{0.30f, 0.3f, 0.45f, 0.7f}});
+    FaceProbe face;
+    face.UseDetector(stub.call());
+    face.setText("Names", "A");  // a one-letter label is narrower than 8 texels in a small font
+    face.set("Label_Mode", 1);
+    init(face);
+    frame(face);  // the list is parsed after this frame's labels: the ID text stands in
+    frame(face);
+    const GLuint program = face.MainProgram().id();
+    const auto uv = uniform<96>(program, "labelUV");
+    text::LabelAtlas reference;
+    reference.configure(1024, 48, 24);
+    const float w = reference.setRow(0, text::fontCatalogue()[7], "A");
+    reference.release();
+    EXPECT_FLOAT_EQ(uv[2], w >= 8 ? w / 1024 : 1.0f / 128);
+    face.DeInitGL();
+}
+
+TEST_F(FaceEffect, ReadbacksAreSpacedAndWaitForAnIdleWorker) {
+    // The readback step driven directly, with chosen clock readings.
+    orvtest::StubDetector stub;
+    stub.hold();
+    face::DetectionWorker worker;
+    ASSERT_TRUE(worker.start(stub.call(), false));
+    face::FrameReadback readback;
+    ffgl::ScreenQuad quad;
+    ASSERT_TRUE(readback.compile());
+    ASSERT_TRUE(quad.create());
+    const GLuint input = host_->texture();  // any texture will do
+    FFGLTextureStruct texture{96, 64, 96, 64, input};
+    face::FrameReadback::Frame f;
+    f.input = &texture;
+    f.viewportWidth = 1920;
+    f.viewportHeight = 1080;
+    f.detectionOption = 1;
+    const int64_t ms = 1000000;
+    f.now = 1000 * ms;
+
+    readback.perFrame(f, worker, quad);
+    EXPECT_EQ(readback.readbacksIssued(), 1);
+    EXPECT_EQ(readback.lastSize().width, 640);
+    EXPECT_EQ(readback.lastSize().height, 360);
+    EXPECT_EQ(readback.fencePolls(), 0);  // issued frames do not poll outside sync mode
+
+    // Later frames poll the fence with no wait until the pixels go to the worker.
+    int frames = 0;
+    while (readback.inFlight() && frames < 1000) {
+        f.now += ms;
+        readback.perFrame(f, worker, quad);
+        ++frames;
+    }
+    ASSERT_FALSE(readback.inFlight());
+    ASSERT_TRUE(worker.busy());
+    const int polls = readback.fencePolls();
+    EXPECT_EQ(polls, frames);
+
+    // While the worker is busy: no poll and no readback, however late.
+    for (int i = 0; i < 3; ++i) {
+        f.now += 100 * ms;
+        readback.perFrame(f, worker, quad);
+    }
+    EXPECT_EQ(readback.fencePolls(), polls);
+    EXPECT_EQ(readback.readbacksIssued(), 1);
+
+    // Idle again: a frame within 40 ms of the last readback starts none; one 40 ms after does.
+    stub.release();
+    ASSERT_TRUE(worker.waitUntilIdle(5s));
+    face::FrameReadback spaced;
+    ASSERT_TRUE(spaced.compile());
+    f.now = 5000 * ms;
+    spaced.perFrame(f, worker, quad);
+    while (spaced.inFlight()) spaced.perFrame(f, worker, quad);
+    ASSERT_TRUE(worker.waitUntilIdle(5s));
+    f.now += 39 * ms;
+    spaced.perFrame(f, worker, quad);
+    EXPECT_EQ(spaced.readbacksIssued(), 1);
+    f.now += ms;
+    spaced.perFrame(f, worker, quad);
+    EXPECT_EQ(spaced.readbacksIssued(), 2);
+    while (spaced.inFlight()) spaced.perFrame(f, worker, quad);
+
+    worker.stop();
+    spaced.release();
+    readback.release();
+    quad.release();
+}
+
+TEST_F(FaceEffect, TheWorkerStopsOnCleanUpReInitialisationAndDestruction) {
+    orvtest::StubDetector stub;
+    stub.setFaces({{0.30f, 0.3f, 0.45f, 0.7f}});
+    {
+        FaceProbe face;  // initialised twice, then cleaned up while a detection is held
+        face.UseDetector(stub.call());
+        init(face);
+        init(face);
+        face.UseSyncMode(false);
+        stub.hold();
+        for (int i = 0; i < 200 && stub.running() == 0; ++i) {
+            frame(face);
+            std::this_thread::sleep_for(1ms);
+        }
+        ASSERT_EQ(stub.running(), 1);
+        std::thread releaser([&] {
+            std::this_thread::sleep_for(20ms);
+            stub.release();
+        });
+        face.DeInitGL();  // joins after the held detection
+        releaser.join();
+        EXPECT_FALSE(host_->process(face));  // not initialised: the frame is refused, nothing breaks
+    }
+    {
+        FaceProbe face;  // destroyed without GL clean-up: the worker still stops
+        face.UseDetector(stub.call());
+        init(face);
+        frame(face);
+        EXPECT_EQ(face.Tracks().size(), 1u);
+        face.DeInitGL();
+        // A later initialisation starts a new worker; the tracks stay.
+        init(face);
+        frame(face);
+        EXPECT_EQ(face.Tracks().size(), 1u);
+        EXPECT_EQ(face.Tracks()[0].id, 1);
+    }
+}
+
+}  // namespace

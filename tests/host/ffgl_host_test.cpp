@@ -1,0 +1,175 @@
+// ffgl-host run as a user runs it, on small modules of our own that speak plugMain directly (an
+// effect, a source and a mixer: tests/host/probe_plugin.cpp) and on the built module.
+#include <gtest/gtest.h>
+
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+const std::string kBin = ORV_BINARY_DIR;
+const std::string kEffect = kBin + "/probes/probe_effect.so";
+const std::string kSource = kBin + "/probes/probe_source.so";
+const std::string kMixer = kBin + "/probes/probe_mixer.so";
+const std::string kModule = kBin + "/OrvSablorne.so";
+const std::string kPicture = "/usr/share/doc/facedetect/examples/grace_hopper_512x512.jpg";
+const std::string kOut = kBin + "/test-out/ffgl-host";
+
+struct HostRun {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Runs ffgl-host with `args` (no shell) and collects its exit status and both output streams.
+HostRun runHost(std::vector<std::string> args) {
+    mkdir((kBin + "/test-out").c_str(), 0755);
+    mkdir(kOut.c_str(), 0755);
+    const std::string outPath = kOut + "/stdout.txt", errPath = kOut + "/stderr.txt";
+    args.insert(args.begin(), kBin + "/ffgl-host");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    HostRun run;
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        ADD_FAILURE() << "cannot start " << argv[0];
+        return run;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = readFile(outPath);
+    run.err = readFile(errPath);
+    return run;
+}
+
+size_t count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// The first pixel of a written PNG frame, as stored (straight alpha).
+std::array<int, 4> firstPixel(const std::string& path) {
+    int w = 0, h = 0, channels = 0;
+    unsigned char* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
+    if (!data) {
+        ADD_FAILURE() << "cannot read " << path;
+        return {-1, -1, -1, -1};
+    }
+    std::array<int, 4> px{data[0], data[1], data[2], data[3]};
+    stbi_image_free(data);
+    return px;
+}
+
+TEST(FfglHost, ListsAPluginsParametersInItsOwnTermsAskingNamesWithAnInstance) {
+    HostRun run = runHost({kEffect, "--list"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const char* lines[] = {
+        "type:    effect",
+        "Amount               \"Amount Shown\"  range  1..7  default 2.5  group \"Probe\"",
+        "Style                \"Style\"  option  default \"High\"  options: \"Low\" \"Mid\" \"High\"",
+        "Tint                 \"Tint\"  colour  default 0.25",
+        "Leak_Once            \"Leak Once\"  boolean  default off",
+    };
+    for (const char* line : lines) EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
+    EXPECT_NE(runHost({kSource, "--list"}).out.find("type:    source"), std::string::npos);
+}
+
+TEST(FfglHost, ListsTheModulesRangesInTheirOwnUnits) {
+    HostRun run = runHost({kModule, "--list"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (const char* line : {"\"Logo Size\"  range  0.1..4  default 1  group \"Logo\"", "\"Inertia\"  range  0..2  default 1"})
+        EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
+}
+
+TEST(FfglHost, SendsValuesInThePluginsOwnUnitsAndWritesStraightAlpha) {
+    // The probe clears to (Amount / 7, Style, Tint) premultiplied by alpha 0.5; the PNG holds the
+    // straight colour, so the received values read back directly.
+    struct Case { std::string module; std::vector<std::string> sets; std::array<int, 4> straight; } cases[] = {
+        {kEffect, {}, {91, 255, 64, 128}},  // defaults: 2.5, High (element value 1), 0.25
+        {kEffect, {"Amount=7", "Style=Low"}, {255, 0, 64, 128}},
+        {kEffect, {"Amount Shown=1", "style=mid", "Tint=1"}, {36, 128, 255, 128}},
+        {kEffect, {"Amount=4.5", "Style=1"}, {164, 128, 64, 128}},  // an option by its index
+        {kSource, {"Amount=7"}, {255, 255, 64, 128}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{c.module, "--size", "8x4", "--frames", "2", "--out", kOut + "/frames"};
+        if (c.module == kEffect) args.insert(args.end(), {"--input", kPicture});
+        for (const auto& s : c.sets) args.insert(args.end(), {"--set", s});
+        std::remove((kOut + "/frames/00002.png").c_str());
+        HostRun run = runHost(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");  // nothing held other than what was sent, no GL fault
+        auto px = firstPixel(kOut + "/frames/00002.png");
+        for (int i = 0; i < 4; ++i) EXPECT_NEAR(px[i], c.straight[i], 2) << c.module << " channel " << i << " " << c.sets.size();
+    }
+}
+
+TEST(FfglHost, TheModuleKeepsWhatItIsSentInItsOwnUnits) {
+    HostRun run = runHost({kModule, "--input", kPicture, "--size", "32x18", "--set", "Logo_Size=2", "--set", "Inertia=2",
+                       "--set", "Logo_X=-0.25"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err.find("note:"), std::string::npos) << run.err;  // it would name a value held otherwise
+}
+
+TEST(FfglHost, RefusesWhatItCannotDoWithOneClearLine) {
+    struct Case { std::vector<std::string> args; std::string message; bool usage; } cases[] = {
+        {{kEffect, "--input", kPicture, "--set", "Nope=1"},
+         "ffgl-host: the module has no parameter named 'Nope'; it has: Amount, Style, Tint, Leak_Once\n", false},
+        {{kEffect, "--input", kPicture, "--set", "Amount=9"}, "ffgl-host: Amount takes 1..7, not 9\n", false},
+        {{kEffect, "--input", kPicture, "--set", "Style=Huge"},
+         "ffgl-host: 'Huge' is not an option of Style: \"Low\" \"Mid\" \"High\"\n", false},
+        {{kSource, "--input", kPicture}, "ffgl-host: the module is a source and takes no --input (give --size)\n", false},
+        {{kMixer, "--input", kPicture}, "ffgl-host: the module is a mixer; ffgl-host renders effects and sources only\n", false},
+        {{kEffect}, "ffgl-host: no --input given (a picture, a folder of pictures or a video)\n", true},
+        {{kEffect, "--input", kPicture, "--frames", "0"}, "ffgl-host: --frames must be at least 1\n", true},
+    };
+    for (const auto& c : cases) {
+        HostRun run = runHost(c.args);
+        EXPECT_EQ(run.status, 1) << c.message;
+        EXPECT_EQ(run.err.rfind(c.message, 0), 0u) << run.err;
+        EXPECT_EQ(run.err.size() > c.message.size(), c.usage) << run.err;
+        EXPECT_EQ(count(run.err, "usage:"), c.usage ? 1u : 0u) << run.err;
+    }
+}
+
+TEST(FfglHost, AGLStateFaultIsReportedOnceAfterTheCallThatMadeIt) {
+    // The probe leaves a texture bound on unit 3 after its first frame only.
+    HostRun run = runHost({kEffect, "--input", kPicture, "--size", "8x4", "--frames", "3", "--set", "Leak_Once=on"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(count(run.err, "left GL state changed"), 1u) << run.err;
+    EXPECT_NE(run.err.find("after process the module left GL state changed: texture "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(" bound on unit 3\n"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("1 GL state fault(s)"), std::string::npos) << run.err;
+}
+
+}  // namespace

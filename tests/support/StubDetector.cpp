@@ -1,0 +1,88 @@
+#include "StubDetector.h"
+
+#include "face/detector/FaceDetectCnn.h"
+
+#include <algorithm>
+#include <cmath>
+#include <condition_variable>
+#include <cstdint>
+#include <cstring>
+#include <mutex>
+
+namespace orvtest {
+
+struct StubDetector::State {
+    std::mutex mutex;
+    std::condition_variable released;
+    std::vector<StubFace> faces;
+    bool held = false;
+    int calls = 0, running = 0, mostAtOnce = 0;
+};
+
+StubDetector::StubDetector() : state_(std::make_shared<State>()) {}
+
+void StubDetector::setFaces(std::vector<StubFace> faces) {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    state_->faces = std::move(faces);
+}
+
+face::DetectorCall StubDetector::call() const {
+    std::shared_ptr<State> s = state_;
+    return [s](unsigned char* result, unsigned char*, int width, int height, int) -> int* {
+        std::vector<StubFace> faces;
+        {
+            std::unique_lock<std::mutex> lock(s->mutex);
+            ++s->calls;
+            s->mostAtOnce = std::max(s->mostAtOnce, ++s->running);
+            s->released.wait(lock, [&] { return !s->held; });
+            --s->running;
+            faces = s->faces;
+        }
+        const int count = std::min(static_cast<int>(faces.size()), static_cast<int>(FACEDETECT_MAX_FACES));
+        std::memcpy(result, &count, sizeof count);
+        auto* records = reinterpret_cast<int16_t*>(result + sizeof(int));
+        for (int i = 0; i < count; ++i) {
+            const StubFace& f = faces[static_cast<size_t>(i)];
+            const float x = f.x0 * width, y = (1.0f - f.y1) * height;
+            const float w = (f.x1 - f.x0) * width, h = (f.y1 - f.y0) * height;
+            auto px = [&](float fx) { return static_cast<int16_t>(std::lround(x + fx * w)); };
+            auto py = [&](float fy) { return static_cast<int16_t>(std::lround(y + fy * h)); };
+            const int16_t record[FACEDETECT_RECORD_SHORTS] = {
+                static_cast<int16_t>(f.score), px(0), py(0), static_cast<int16_t>(std::lround(w)),
+                static_cast<int16_t>(std::lround(h)), px(0.3f), py(0.4f), px(0.7f), py(0.4f), px(0.5f), py(0.6f),
+                px(0.35f), py(0.8f), px(0.65f), py(0.8f), 0};
+            std::memcpy(records + i * FACEDETECT_RECORD_SHORTS, record, sizeof record);
+        }
+        return reinterpret_cast<int*>(result);
+    };
+}
+
+int StubDetector::calls() const {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    return state_->calls;
+}
+
+int StubDetector::running() const {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    return state_->running;
+}
+
+int StubDetector::mostAtOnce() const {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    return state_->mostAtOnce;
+}
+
+void StubDetector::hold() {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    state_->held = true;
+}
+
+void StubDetector::release() {
+    {
+        std::lock_guard<std::mutex> lock(state_->mutex);
+        state_->held = false;
+    }
+    state_->released.notify_all();
+}
+
+}  // namespace orvtest

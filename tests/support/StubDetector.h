@@ -1,0 +1,43 @@
+// A stand-in for the face detector, for tests and benchmarks: it "finds" chosen faces in any
+// picture, with upright landmarks that pass the plausibility test, in the detector's own result
+// layout. It counts its calls and how many run at the same time, and can hold every call until
+// released, to keep a worker busy on purpose.
+#pragma once
+
+#include "face/DetectorCall.h"
+
+#include <memory>
+#include <vector>
+
+namespace orvtest {
+
+// A face in normalised picture coordinates (y upwards), score 0..100.
+struct StubFace {
+    float x0, y0, x1, y1;
+    int score = 90;
+};
+
+class StubDetector {
+public:
+    StubDetector();
+
+    // The faces every later call finds.
+    void setFaces(std::vector<StubFace> faces);
+    // The call to hand to Face::UseDetector (shares this stub's state).
+    face::DetectorCall call() const;
+
+    // Calls made so far, calls running now, and the most that ever ran at once.
+    int calls() const;
+    int running() const;
+    int mostAtOnce() const;
+
+    // While held, calls wait inside the detector until released.
+    void hold();
+    void release();
+
+private:
+    struct State;
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace orvtest
