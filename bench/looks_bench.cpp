@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
             PlainFace face;
             face.UseDetector(stub.call());
             if (face.InitGL(&viewport) != ffgl::kSuccess) return 1;
-            medianMs(face, host, 14);  // faces fade in
+            medianMs(face, host, 8);  // faces fade in (past 0.8 of full strength)
             plain[n] = medianMs(face, host, frames);
             face.DeInitGL();
         }
@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
         face.set("Debris", 0.0f);
         face.UseDetector(stub.call());
         if (face.InitGL(&viewport) != ffgl::kSuccess) return 1;
-        medianMs(face, host, 14);
+        medianMs(face, host, 8);
         for (int l = 0; l < 11; ++l) {
             face.set("Style", static_cast<float>(l));
             medianMs(face, host, 1);  // the first frame of a look may compile or warm caches
