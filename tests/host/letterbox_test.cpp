@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -53,7 +54,12 @@ INSTANTIATE_TEST_SUITE_P(
                       FitCase{64, 16, 16, 9, 64, 36},    // wide into 16:9: bars above and below
                       FitCase{30, 40, 1280, 720, 71, 40},  // portrait
                       FitCase{32, 18, 1280, 720, 32, 18},  // the same aspect: unchanged
-                      FitCase{1, 1, 3, 1, 3, 1}));
+                      FitCase{1, 1, 3, 1, 3, 1}),
+    [](const ::testing::TestParamInfo<FitCase>& info) {
+        const FitCase& c = info.param;
+        return std::to_string(c.w) + "x" + std::to_string(c.h) + "_into_" + std::to_string(c.viewW) + "x" +
+               std::to_string(c.viewH);
+    });
 
 TEST(Letterbox, RefusesWhatCannotBeFittedAndLeavesThePictureAlone) {
     struct Case {
