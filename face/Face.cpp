@@ -1,10 +1,11 @@
 #include "face/Face.h"
 
+#include "face/LooksShader.h"
 #include "face/SyncMode.h"
 #include "face_shaders.h"
 #include "platform/Platform.h"
 
-Face::Face() : Face(std::string(face_shaders::looks_glsl())) {}
+Face::Face() : Face(faceLooksSource()) {}
 
 Face::Face(const std::string& looksCode) : detector_(face::realDetector()), sync_(face::syncModeFromEnvironment()) {
     AddFaceControls();

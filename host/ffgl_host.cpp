@@ -5,6 +5,8 @@
 #include "ffgl/FFGLTypes.h"
 #include "host/DefaultGLState.h"
 #include "host/HeadlessContext.h"
+#include "host/Letterbox.h"
+#include "host/ProgressLine.h"
 #include "host/StraightAlpha.h"
 
 #include <GL/glew.h>
@@ -66,11 +68,12 @@ struct Options {
     std::vector<std::pair<std::string, std::string>> sets;
     std::string out;
     bool timing = false;
+    bool letterbox = false;
 };
 
 const char* kUsage =
     "usage: ffgl-host MODULE [--list] [--input PATH] [--size WxH] [--frames N] [--fps F] [--bpm B]\n"
-    "                 [--set Name=Value]... [--out FOLDER|FILE.mp4] [--timing]\n";
+    "                 [--set Name=Value]... [--out FOLDER|FILE.mp4] [--timing] [--fit stretch|letterbox]\n";
 
 Options parseOptions(int argc, char** argv) {
     Options o;
@@ -104,6 +107,11 @@ Options parseOptions(int argc, char** argv) {
             o.sets.emplace_back(v.substr(0, eq), v.substr(eq + 1));
         } else if (a == "--out") o.out = need(i);
         else if (a == "--timing") o.timing = true;
+        else if (a == "--fit") {
+            const std::string v = need(i);
+            if (v != "stretch" && v != "letterbox") throw Failure("bad --fit '" + v + "' (expected stretch or letterbox)");
+            o.letterbox = v == "letterbox";
+        }
         else if (a == "--help" || a == "-h") {
             std::fputs(kUsage, stdout);
             std::exit(0);
@@ -690,7 +698,17 @@ int run(const Options& o) {
 
     HostTarget target = makeHostTarget(width, height);
     InputTexture input;
-    if (first) input.upload(*first);
+    // Pictures of another aspect than the viewport: stretched by the module, or padded first.
+    Picture padded;
+    auto fitted = [&](const Picture& p) -> const Picture& {
+        if (!o.letterbox) return p;
+        padded = p;
+        if (!host::letterbox(padded.width, padded.height, padded.rgba, width, height))
+            throw Failure("cannot letterbox a " + std::to_string(p.width) + "x" + std::to_string(p.height) +
+                          " picture into " + std::to_string(width) + "x" + std::to_string(height));
+        return padded;
+    };
+    if (first) input.upload(fitted(*first));
     glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
     glViewport(0, 0, width, height);
     GLboolean depthMask = GL_TRUE;
@@ -727,8 +745,9 @@ int run(const Options& o) {
     FrameSink sink(o.out, width, height, o.fps);
     std::vector<double> times;
     std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 4);
+    host::ProgressLine progress(o.frames, isatty(STDERR_FILENO) != 0);
     for (int f = 0; f < o.frames; ++f) {
-        if (source && f > 0) input.upload(source->next());
+        if (source && f > 0) input.upload(fitted(source->next()));
         double t = f / o.fps;
         module.call(ffgl::kSetTime, ptrArg(&t), instance);
         if (o.haveBpm) {
@@ -755,7 +774,9 @@ int run(const Options& o) {
             glPixelStorei(GL_PACK_ALIGNMENT, 4);
             sink.write(f + 1, pixels);
         }
+        progress.frameDone(f + 1);
     }
+    progress.finish();
     sink.close();
     if (o.timing && !times.empty()) {
         std::vector<double> sorted = times;

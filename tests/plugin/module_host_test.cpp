@@ -227,6 +227,11 @@ TEST_F(ModuleHost, DrawsItsInputBackUnchangedAndHandsTheContextBackAfterEveryCal
     ASSERT_NE(created.UIntValue, kFail);
     void* instance = created.PointerValue;
     expectDefaultState(fbo, W, H, "instantiate");
+    // The first control, Style, at "Circuit": without faces it draws the picture unchanged (the
+    // default look, the ID cards, shows nothing outside its cards).
+    SetParameterStruct circuit{0, orvtest::floatArg(3.0f)};
+    ASSERT_EQ(module.call(8, &circuit, instance).UIntValue, 0u);
+    ASSERT_FLOAT_EQ(orvtest::asFloat(module.call(9, 0u, instance)), 3.0f);
 
     FFGLTextureStruct texture{W, H, HW, HH, input};
     FFGLTextureStruct* inputs[] = {&texture};

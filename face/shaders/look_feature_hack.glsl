@@ -1,0 +1,88 @@
+// "Feature Hack": the jaw blacked out, eyes and mouth cut out as boxes and pasted back bigger and
+// slightly off, with detection tags, yellow corner brackets, landmark dots and optional stepped
+// slices of the face.
+
+vec4 lookFeatureHack()
+{
+    float lab = Labels ? 1.0 : 0.0;
+    vec4 base = vec4( rgb * s.a, s.a );
+    vec4 top = vec4( 0.0 );
+    float tk = floor( time * 2.0 );
+    int n = faceSlots();
+    for ( int i = 0; i < n; ++i )
+    {
+        if ( faceInfo[i].x < 0.05 ) continue;
+        FaceSlot f = faceSlot( i );
+        float ed;
+        vec2 ax, ay;
+        faceAxes( f, ed, ax, ay );
+        vec2 fc = ( f.lo + f.hi ) * 0.5;
+        vec2 r = abs( P - fc ) - ( f.hi - f.lo ) * 0.5;
+        if ( max( r.x, r.y ) > ed * ( 2.4 + 0.3 * Zoom + 0.3 * Offset ) + 4.0 * px ) continue;
+        vec3 hh = hash32( vec2( f.id, tk ) );
+        vec2 q = P - fc;
+
+        if ( Slices > 0.0 && hh.z < Slices )
+        {
+            float y = dot( q, ay );
+            if ( abs( y ) < 0.35 * ( f.hi.y - f.lo.y ) && abs( dot( q, ax ) ) < 0.7 * ( f.hi.x - f.lo.x ) )
+            {
+                float band = floor( y / ( 0.18 * ed ) );
+                float sh = ( fract( band * 0.37 + hh.x ) - 0.5 ) * 0.7 * ed;
+                vec4 c = srcPM( toUV( P - ax * sh ) );
+                base = vec4( c.rgb, max( c.a, base.a ) );
+            }
+        }
+
+        // The whole lower face from ear to ear up to just above the nose, rounded like a chin.
+        vec2 jc = f.mo - 0.1 * ed * ay;
+        vec2 jq = vec2( dot( P - jc, ax ) / ( 1.55 * ed ), dot( P - jc, ay ) / ( 1.3 * ed ) );
+        float jaw = ( 1.0 - smoothstep( 0.97, 1.02, length( vec2( jq.x, min( jq.y, 0.0 ) ) ) ) )
+                  * ( jq.y <= dot( f.no - jc, ay ) / ( 1.05 * ed ) + 0.05 ? 1.0 : 0.0 )
+                  * ( abs( jq.x ) <= 1.0 ? 1.0 : 0.0 ) * Jaw;
+        base = mix( base, vec4( 0.02, 0.02, 0.02, 1.0 ), jaw * f.fa );
+
+        for ( int k = 0; k < 3; ++k )
+        {
+            bool eye = k < 2;
+            vec2 c = k == 0 ? f.e1 : ( k == 1 ? f.e2 : f.mo );
+            vec2 hs = ( eye ? vec2( 0.38, 0.24 ) : vec2( 0.72, 0.42 ) ) * ed * ( 1.0 + 0.35 * Zoom );
+            vec3 hk = hash32( vec2( f.id * 3.0 + float( k ), tk ) );
+            vec2 off = ( hk.xy - 0.5 ) * 0.4 * ed * Offset;
+            vec2 qk = P - ( c + off );
+            vec2 lq = vec2( dot( qk, ax ), dot( qk, ay ) );
+            vec2 d = abs( lq ) - hs;
+            if ( max( d.x, d.y ) < 0.0 )
+            {
+                float z = 1.0 + Zoom * ( eye ? 0.7 : 0.45 );
+                vec4 pic = srcPM( toUV( c + ( ax * lq.x + ay * lq.y ) / z ) );
+                top = over( top, vec4( pic.rgb, 1.0 ) * f.fa );
+            }
+            float e = 1.0 - smoothstep( 0.0, 1.2 * px, abs( max( d.x, d.y ) ) );
+            vec3 tc = eye ? vec3( 0.95, 0.35, 0.95 ) : vec3( 0.25, 0.85, 1.0 );
+            top = over( top, vec4( tc, 1.0 ) * e * 0.6 * f.fa * lab );
+            vec2 tg = lq - vec2( -hs.x, hs.y );
+            if ( Labels && tg.x > 0.0 && tg.x < 0.42 * ed && tg.y > 0.0 && tg.y < 0.09 * ed )
+            {
+                float t = hash21( floor( tg / ( 1.6 * px ) ) + 9.0 * float( k ) ) >= 0.45
+                          && tg.y >= 0.02 * ed && tg.y <= 0.07 * ed && tg.x >= 0.03 * ed ? 1.0 : 0.0;
+                top = over( top, vec4( mix( tc, vec3( 0.05 ), t ), 1.0 ) * f.fa );
+            }
+        }
+
+        vec2 cd = min( abs( P - f.lo ), abs( P - f.hi ) );
+        float br = ( 1.0 - smoothstep( 0.0, 1.5 * px, abs( max( r.x, r.y ) ) ) ) * ( max( cd.x, cd.y ) <= 0.25 * ed ? 1.0 : 0.0 );
+        top = over( top, vec4( 0.85, 1.0, 0.2, 1.0 ) * br * f.fa * lab );
+
+        // Landmark dots on an arc under the nose, along the jaw and cheeks.
+        for ( int k = 0; k < 10; ++k )
+        {
+            if ( fract( 0.618 * float( k ) + 0.3 ) + 0.4 < 0.5 ) continue;
+            float a = 3.14159 * ( 0.1 + 0.8 * float( k ) / 9.0 );
+            vec2 p = f.no + ax * cos( a ) * 1.05 * ed - ay * sin( a ) * 1.15 * ed;
+            float strength = ( 1.0 - smoothstep( 0.6 * px, 1.5 * px, length( P - p ) ) ) * f.fa * lab;
+            top = over( top, vec4( strength ) );
+        }
+    }
+    return over( top, base );
+}

@@ -1,0 +1,56 @@
+// "Measure": crops of the eyes and mouth pasted in tilted boxes around each face, linked by blue
+// measuring lines, each box with a numeric tag at its corner.
+
+vec4 lookMeasure()
+{
+    vec4 result = vec4( rgb * s.a, s.a );
+    vec3 bl = vec3( 0.25, 0.4, 0.95 );
+    float lw6 = max( Line_Width, 0.5 ) * px * 0.7;
+    float th = 9.0 * px * Label_Size;
+    float layoutStep = floor( time * Clone_Rate * 0.25 ) * 0.1;
+    int n = faceSlots();
+    for ( int i = 0; i < n; ++i )
+    {
+        if ( faceInfo[i].x < 0.05 ) continue;
+        FaceSlot f = faceSlot( i );
+        vec2 fc = ( f.lo + f.hi ) * 0.5;
+        vec2 fh = ( f.hi - f.lo ) * 0.5;
+        vec2 m = vec2( ( f.e1.x + f.e2.x ) * 0.5, f.lo.y + 0.45 * fh.y );
+        float ed = length( f.e2 - f.e1 );
+        vec2 r = abs( P - fc ) - fh * vec2( 1.7, 1.5 );
+        if ( r.x > ed + 3.4 * th + 2.0 * lw6 + 2.0 * px || r.y > ed + 1.4 * th + 2.0 * lw6 + 2.0 * px ) continue;
+        vec2 prev = fc;
+        for ( int k = 0; k < 7; ++k )
+        {
+            vec3 h = hash32( vec2( float( k ), float( i ) + layoutStep ) );
+            int kind = k - ( k / 3 ) * 3;
+            vec2 feature = kind == 0 ? f.e1 : ( kind == 1 ? f.e2 : m );
+            vec2 qc = fc + ( h.xy - 0.5 ) * fh * vec2( 3.4, 3.0 );
+            vec2 qh = vec2( ed * ( 0.45 + 0.35 * h.z ), ed * ( 0.3 + 0.2 * h.x ) );
+            mat2 R = rot2( ( h.z - 0.5 ) * 1.2 );
+            vec2 lp = R * ( P - qc );
+            if ( abs( lp.x ) < qh.x && abs( lp.y ) < qh.y )
+                result = vec4( srcRGB( toUV( feature + lp * ( 0.9 + 0.3 * h.y ) ) ), 1.0 );
+            float o = ( 1.0 - smoothstep( 0.0, lw6, abs( max( abs( lp.x ) - qh.x, abs( lp.y ) - qh.y ) ) ) ) * f.fa;
+            o = max( o, ( 1.0 - smoothstep( 0.0, lw6, segDist( P, prev, qc ) ) ) * f.fa * 0.8 );
+            result = over( vec4( bl * o, o ), result );
+            // The tag sits on the box's top-right corner as drawn (local to screen is R's inverse).
+            vec2 tagO = qc + qh * R;
+            vec2 tq = ( P - tagO ) / vec2( 0.75 * th, th );
+            if ( tq.x >= -0.2 && tq.x < 4.2 && tq.y >= -0.2 && tq.y < 1.2 )
+            {
+                int number = int( h.x * 999.0 );
+                int ci = int( floor( tq.x ) );
+                vec2 cp = vec2( fract( tq.x ), tq.y );
+                float t = 0.0;
+                if ( ci == 0 ) t = glyph( cp, number / 100 );
+                else if ( ci == 1 ) t = abs( cp.x - 0.3 ) <= 0.12 && cp.y >= 0.1 && cp.y <= 0.3 ? 1.0 : 0.0;
+                else if ( ci == 2 ) t = glyph( cp, ( number / 10 ) - ( number / 100 ) * 10 );
+                else if ( ci == 3 ) t = glyph( cp, number - ( number / 10 ) * 10 );
+                result = over( vec4( mix( vec3( 0.96, 1.0, 0.92 ), vec3( 0.05, 0.1, 0.3 ), t ) * f.fa, f.fa ), result );
+            }
+            prev = qc;
+        }
+    }
+    return result;
+}

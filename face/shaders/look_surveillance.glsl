@@ -1,0 +1,108 @@
+// "Surveillance" and "Crowd Color": the tinted picture, hard face boxes with corner brackets, a
+// label bar above every face, a scan line running down each box and the faces popped out.
+
+// A font label bar above the face: the atlas text of slot i, swaying, zooming and glitching.
+vec4 surveillanceFontLabel( int i, FaceSlot f, float lw, vec3 accent, vec3 ink )
+{
+    vec2 sz = f.hi - f.lo;
+    float lh = max( 16.0 * px * Label_Size, 0.16 * sz.y );
+    vec4 r = labelUV[i];
+    float tw = lh * max( labelAspect( r ), 0.5 );
+    float ph = f.id * 1.7;
+    float zs = 1.0 + Text_Zoom * 0.09 * sin( time * 1.9 + ph );
+    float sw = Text_Sway * 0.07 * sin( time * 1.3 + ph * 2.1 );
+    vec2 c0 = vec2( ( f.lo.x + f.hi.x ) * 0.5 + Text_Sway * lh * 0.18 * sin( time * 0.9 + ph ), f.hi.y + 3.0 * lw + 0.62 * lh );
+    // Nothing of the bar, its glitch shift or the logo in front reaches further than this.
+    float reach = 1.1 * ( length( vec2( 0.5 * tw + 0.25 * lh + 0.5 * lh * Text_Noise, 0.5 * lh ) ) + logoReach( lh ) );
+    if ( any( greaterThan( abs( P - c0 ), vec2( reach ) ) ) ) return vec4( 0.0 );
+    vec2 q = rot2( sw ) * ( P - c0 ) / zs;
+    float nk = floor( time * 14.0 );
+    float band = floor( ( q.y / lh + 0.5 ) * 6.0 );
+    if ( hash21( vec2( nk, band + f.id ) ) < Text_Noise * 0.35 )
+        q.x += ( hash21( vec2( band, nk + 3.0 ) ) - 0.5 ) * lh * Text_Noise;
+    vec4 o = vec4( 0.0 );
+    vec2 tq = vec2( q.x / ( tw + 0.5 * lh ) + 0.5, q.y / lh + 0.5 );
+    if ( all( greaterThanEqual( tq, vec2( 0.0 ) ) ) && all( lessThanEqual( tq, vec2( 1.0 ) ) ) )
+    {
+        vec2 tt = vec2( q.x / tw + 0.5, q.y / lh + 0.5 );
+        float t = 0.0;
+        if ( tt.x >= 0.0 && tt.x <= 1.0 )
+        {
+            float split = Text_Noise * 0.004 * ( hash21( vec2( nk, f.id ) ) >= 0.85 ? 1.0 : 0.0 );
+            vec2 a = vec2( mix( r.x, r.z, tt.x ), mix( r.w, r.y, tt.y ) );
+            t = max( textureLod( labelTex, a, 0.0 ).r, 0.6 * textureLod( labelTex, a + vec2( split, 0.0 ), 0.0 ).r );
+        }
+        float fl = 1.0 - Text_Noise * 0.35 * ( hash21( vec2( nk * 1.3, f.id ) ) >= 0.9 ? 1.0 : 0.0 );
+        o = vec4( mix( accent, ink, t ) * f.fa * fl, f.fa * fl );
+    }
+    return over( brandLogoBeside( q, vec2( -( tw + 0.5 * lh ) * 0.5, -lh * 0.5 ), lh ) * f.fa, o );
+}
+
+// The built-in label: a solid accent bar reading "IDID SS" in hex glyphs.
+vec4 surveillanceHexLabel( FaceSlot f, float lw, vec3 accent, vec3 ink )
+{
+    vec2 sz = f.hi - f.lo;
+    float lh = max( 16.0 * px * Label_Size, 0.16 * sz.y );
+    vec2 l0 = vec2( f.lo.x - 3.0 * lw, f.hi.y + 3.0 * lw );
+    float cw = 0.62 * lh;
+    vec2 l1 = vec2( max( f.hi.x + 3.0 * lw, l0.x + 7.6 * cw ), l0.y + lh );
+    if ( any( greaterThan( abs( P - ( l0 + l1 ) * 0.5 ), ( l1 - l0 ) * 0.5 + px + logoReach( lh ) ) ) ) return vec4( 0.0 );
+    vec4 o = vec4( 0.0 );
+    if ( all( greaterThanEqual( P, l0 ) ) && all( lessThanEqual( P, l1 ) ) )
+    {
+        vec2 lp = ( P - l0 - vec2( 0.3 * cw, 0.08 * lh ) ) / vec2( cw, 0.84 * lh );
+        float t = tagInk( lp, int( floor( lp.x ) ), f.id, f.conf );
+        o = vec4( mix( accent, ink, t ) * f.fa, f.fa );
+    }
+    return over( brandLogoBeside( P, l0, lh ) * f.fa, o );
+}
+
+vec4 lookSurveillance( bool crowd )
+{
+    vec3 tinted = crowd ? vec3( clamp( ( L - 0.5 ) * 1.25 + 0.5 + grain, 0.0, 1.0 ) )
+                        : mix( sp( pal, 0 ), sp( pal, 1 ), clamp( L * 1.1 + grain, 0.0, 1.0 ) );
+    vec3 col = mix( rgb, tinted, Tint );
+    float lw = max( Line_Width, 0.5 ) * px;
+    vec3 accent = sp( pal, 2 );
+    vec3 ink = sp( pal, 3 );
+    vec4 overlay = vec4( 0.0 );
+    float inside = 0.0;
+    int n = faceSlots();
+    for ( int i = 0; i < n; ++i )
+    {
+        if ( faceInfo[i].x <= 0.001 ) continue;
+        FaceSlot f = faceSlot( i );
+        vec2 sz = f.hi - f.lo;
+        float m = 3.0 * lw + px;
+        bool nearBox = all( greaterThanEqual( P, f.lo - m ) ) && all( lessThanEqual( P, f.hi + m ) );
+        float inBox = 0.0;
+        if ( nearBox )
+        {
+            vec2 d = min( P - f.lo, f.hi - P );
+            inBox = min( d.x, d.y ) >= 0.0 ? 1.0 : 0.0;
+            inside = max( inside, inBox * f.fa );
+            float ol = inBox * ( min( d.x, d.y ) < lw ? 1.0 : 0.0 );
+            vec2 e = max( f.lo - P, P - f.hi );
+            float em = max( e.x, e.y );
+            float outer = em >= 0.0 && em <= 3.0 * lw ? 1.0 : 0.0;
+            vec2 cd = min( abs( P - f.lo ), abs( P - f.hi ) );
+            float corner = min( cd.x, cd.y ) <= 3.0 * lw && max( cd.x, cd.y ) <= 0.22 * min( sz.x, sz.y ) ? outer : 0.0;
+            float ln = max( ol, corner ) * f.fa;
+            overlay = over( vec4( accent * ln, ln ), overlay );
+        }
+        if ( Labels )
+            overlay = over( fontLabels > 0.5 ? surveillanceFontLabel( i, f, lw, accent, ink )
+                                             : surveillanceHexLabel( f, lw, accent, ink ), overlay );
+        if ( inBox > 0.0 )
+        {
+            float sy = f.lo.y + sz.y * fract( f.age * 0.8 + float( i ) * 0.37 );
+            float scan = ( 1.0 - smoothstep( 0.0, 2.0 * px, abs( P.y - sy ) ) ) * 0.5 * Scan * f.fa;
+            overlay = over( vec4( accent * scan, scan ), overlay );
+        }
+    }
+    vec3 pop = crowd ? mix( rgb, vec3( 1.0, 0.42, 0.12 ) * ( 0.25 + 1.2 * L ), 0.65 )
+                     : mix( rgb, sp( pal, 1 ) * ( 0.25 + L ), 0.25 );
+    col = mix( col, pop, inside * Face_Pop );
+    if ( oddRow() ) col *= 1.0 - Scanlines * 0.25;
+    return over( overlay, vec4( col * s.a, s.a ) );
+}
