@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <new>
 
 namespace brand {
 
@@ -73,7 +74,9 @@ LogoPicture decodeLogo(const uint8_t* bytes, size_t size) {
     return reduceAndPremultiply(pixels.get(), w, h);
 }
 
-LogoPicture loadLogoFile(const std::string& utf8Path) {
+namespace {
+
+LogoPicture readLogoFile(const std::string& utf8Path) {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(platform::openFile(utf8Path, "rb"), std::fclose);
     if (!file) return {};
     if (std::fseek(file.get(), 0, SEEK_END) != 0) return {};
@@ -83,6 +86,17 @@ LogoPicture loadLogoFile(const std::string& utf8Path) {
     std::vector<uint8_t> bytes(static_cast<size_t>(size));
     if (std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) return {};
     return decodeLogo(bytes.data(), bytes.size());
+}
+
+}  // namespace
+
+LogoPicture loadLogoFile(const std::string& utf8Path) {
+    // A picture that does not fit in memory is no logo.
+    try {
+        return readLogoFile(utf8Path);
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
 }
 
 }  // namespace brand
