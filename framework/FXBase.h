@@ -7,6 +7,8 @@
 #include "ffgl/RenderTarget.h"
 #include "framework/FXConfig.h"
 #include "framework/FrameMath.h"
+#include "framework/PassTiming.h"
+#include "framework/PerfLog.h"
 #include "framework/PingPong.h"
 #include "framework/ScratchTargetPool.h"
 
@@ -97,6 +99,10 @@ private:
     // Pooled targets.
     fx::ScratchHandle scaledTarget_;
     fx::ScratchHandle effectCapture_;
+
+    // Measuring (both off unless switched on from outside).
+    fx::PerfLog perfLog_;
+    fx::PassTiming passTiming_;
 
     // Timing.
     double lastHostTime_ = -1.0;

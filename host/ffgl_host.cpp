@@ -4,6 +4,7 @@
 #include "ffgl/FFGLTypes.h"
 #include "host/DefaultGLState.h"
 #include "host/HeadlessContext.h"
+#include "host/StageTimes.h"
 
 #include <GL/glew.h>
 #include <dirent.h>
@@ -610,11 +611,21 @@ int run(const Options& o) {
     const GLint viewport[4] = {0, 0, width, height};
 
     int violations = 0;
+    // The host's own clear colour, set between its clears: a module must leave it as it was.
+    const GLfloat hostClear[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+    glClearColor(hostClear[0], hostClear[1], hostClear[2], hostClear[3]);
     auto check = [&](const char* call) {
         for (const auto& s : headless::stateLeftChanged(target.framebuffer, viewport, depthMask)) {
             std::fprintf(stderr, "ffgl-host: after %s the module left GL state changed: %s\n", call, s.c_str());
             ++violations;
         }
+        GLfloat clear[4] = {0, 0, 0, 0};
+        glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+        if (std::memcmp(clear, hostClear, sizeof clear) != 0) {
+            std::fprintf(stderr, "ffgl-host: after %s the module left GL state changed: clear colour\n", call);
+            ++violations;
+        }
+        glClearColor(hostClear[0], hostClear[1], hostClear[2], hostClear[3]);
         // Put things back so that one fault is reported once.
         glUseProgram(0);
         glActiveTexture(GL_TEXTURE0);
@@ -642,6 +653,7 @@ int run(const Options& o) {
 
     FrameSink sink(o.out, width, height, o.fps);
     std::vector<double> times;
+    headless::StderrCatch stageLines(o.timing && std::getenv("FX_PASS_TIMES"));
     std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 4);
     for (int f = 0; f < o.frames; ++f) {
         if (f > 0) input.upload(source.next());
@@ -657,6 +669,7 @@ int run(const Options& o) {
         glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT);
+        glClearColor(hostClear[0], hostClear[1], hostClear[2], hostClear[3]);
         auto start = std::chrono::steady_clock::now();
         FFMixed r = module.call(ffgl::kProcessOpenGL, ptrArg(&frame), instance);
         glFinish();
@@ -673,6 +686,13 @@ int run(const Options& o) {
         }
     }
     sink.close();
+    int stageLineCount = 0;
+    const auto stages = headless::averageStageTimes(stageLines.finish(), stageLineCount);
+    if (o.timing && !stages.empty()) {
+        std::printf("stages (GPU, mean of %d lines of 30 frames):", stageLineCount);
+        for (const auto& [name, ms] : stages) std::printf("  %s %.3f ms", name.c_str(), ms);
+        std::printf("\n");
+    }
     if (o.timing && !times.empty()) {
         std::vector<double> sorted = times;
         std::sort(sorted.begin(), sorted.end());

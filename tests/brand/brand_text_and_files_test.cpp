@@ -2,7 +2,7 @@
 #include "brand/BrandLines.h"
 #include "brand/LogoFile.h"
 #include "brand/LogoPicture.h"
-#include "brand/UserFolders.h"
+#include "framework/UserFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ TEST(CleanLogoPath, StripsWhatAPasteBringsAlong) {
 }
 
 TEST(UserFolders, DocumentsFirstThenTheEnvironmentFallbacksWithoutRemovingDuplicates) {
-    using brand::buildUserFolders;
+    using fx::buildUserFolders;
     EXPECT_EQ(buildUserFolders("C:\\Users\\a\\Documents", std::string("C:\\Users\\a\\OneDrive"), std::string("C:\\Users\\a"),
                                std::string("C:\\Users\\Public"), '\\'),
               (std::vector<std::string>{"C:\\Users\\a\\Documents\\OrvFX\\", "C:\\Users\\a\\OneDrive\\Documents\\OrvFX\\",
