@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS  ?= $(shell nproc)
 DEMO_INPUT ?= /usr/share/doc/facedetect/examples/grace_hopper_512x512.jpg
 
-.PHONY: setup configure build demo test clean
+.PHONY: setup configure build demo test test-sanitize clean
 
 setup:
 	@scripts/setup.sh
@@ -22,5 +22,19 @@ demo: build
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j 2
 
+# The suite again with AddressSanitizer and UndefinedBehaviorSanitizer, in a build folder of its own.
+# LeakSanitizer checks every test that does not use GL; the tests that do (label "gl") run without
+# it, because it fails at the exit of every process that has loaded Mesa's drivers here.
+SANITIZE_BUILD ?= build-asan
+SANITIZE_OPTIONS = abort_on_error=1:halt_on_error=1:print_stacktrace=1
+test-sanitize: setup
+	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_SANITIZE=ON -DORV_BUILD_BENCH=OFF \
+	  -DORV_FUZZ=OFF >/dev/null
+	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	@cd $(SANITIZE_BUILD) && UBSAN_OPTIONS=$(SANITIZE_OPTIONS) ASAN_OPTIONS=detect_leaks=1:$(SANITIZE_OPTIONS) \
+	  ctest --output-on-failure -j 2 -LE gl
+	@cd $(SANITIZE_BUILD) && UBSAN_OPTIONS=$(SANITIZE_OPTIONS) ASAN_OPTIONS=detect_leaks=0:$(SANITIZE_OPTIONS) \
+	  ctest --output-on-failure -j 2 -L gl
+
 clean:
-	rm -rf $(BUILD) out
+	rm -rf $(BUILD) $(SANITIZE_BUILD) out
