@@ -22,9 +22,8 @@ demo: build
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j 2
 
-# The suite again with AddressSanitizer and UndefinedBehaviorSanitizer, in a build folder of its own.
-# LeakSanitizer checks every test that does not use GL; the tests that do (label "gl") run without
-# it, because it fails at the exit of every process that has loaded Mesa's drivers here.
+# The suite again with AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer, in a build
+# folder of its own (the fuzz targets already run under the sanitizers in the plain build).
 SANITIZE_BUILD ?= build-asan
 SANITIZE_OPTIONS = abort_on_error=1:halt_on_error=1:print_stacktrace=1
 test-sanitize: setup
@@ -32,9 +31,7 @@ test-sanitize: setup
 	  -DORV_FUZZ=OFF >/dev/null
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	@cd $(SANITIZE_BUILD) && UBSAN_OPTIONS=$(SANITIZE_OPTIONS) ASAN_OPTIONS=detect_leaks=1:$(SANITIZE_OPTIONS) \
-	  ctest --output-on-failure -j 2 -LE gl
-	@cd $(SANITIZE_BUILD) && UBSAN_OPTIONS=$(SANITIZE_OPTIONS) ASAN_OPTIONS=detect_leaks=0:$(SANITIZE_OPTIONS) \
-	  ctest --output-on-failure -j 2 -L gl
+	  ctest --output-on-failure -j 2
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) out
