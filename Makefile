@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS  ?= $(shell nproc)
 DEMO_INPUT ?= node_modules/@vladmandic/face-api/demo/sample5.jpg
 
-.PHONY: setup configure build demo test clean
+.PHONY: setup configure build demo test test-sanitize clean
 
 setup:
 	@scripts/setup.sh
@@ -29,5 +29,16 @@ windows-test: build
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j 2
 
+# The suite again with AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer, in a build
+# folder of its own (the fuzz targets already run under the sanitizers in the plain build).
+SANITIZE_BUILD ?= build-asan
+SANITIZE_OPTIONS = abort_on_error=1:halt_on_error=1:print_stacktrace=1
+test-sanitize: setup
+	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_SANITIZE=ON -DORV_BUILD_BENCH=OFF \
+	  -DORV_FUZZ=OFF >/dev/null
+	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	@cd $(SANITIZE_BUILD) && UBSAN_OPTIONS=$(SANITIZE_OPTIONS) ASAN_OPTIONS=detect_leaks=1:$(SANITIZE_OPTIONS) \
+	  ctest --output-on-failure -j 2
+
 clean:
-	rm -rf $(BUILD) out
+	rm -rf $(BUILD) $(SANITIZE_BUILD) out

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <new>
 
 namespace brand {
 
@@ -59,8 +60,36 @@ LogoPicture reduceAndPremultiply(const uint8_t* rgba, int width, int height) {
     return out;
 }
 
+namespace {
+
+// The JPEG decoder writes a Huffman table's symbols into arrays of 256 without checking their
+// count, so a table announcing more would overwrite memory. Every place that could start such a
+// table (a marker 0xFF 0xC4 anywhere in the file, read as the decoder reads it) is checked; a
+// table with more than 256 symbols means the picture is refused.
+bool jpegHuffmanTablesFit(const uint8_t* bytes, size_t size) {
+    if (size < 2 || bytes[0] != 0xFF || bytes[1] != 0xD8) return true;  // not a JPEG file
+    auto at = [&](size_t i) -> int { return i < size ? bytes[i] : 0; };  // the decoder reads 0 past the end
+    for (size_t marker = 2; marker + 1 < size; ++marker) {
+        if (bytes[marker] != 0xFF || bytes[marker + 1] != 0xC4) continue;
+        size_t p = marker + 2;
+        long left = ((at(p) << 8) | at(p + 1)) - 2;
+        p += 2;
+        while (left > 0 && p < size) {
+            long count = 0;
+            for (int i = 0; i < 16; ++i) count += at(p + 1 + i);
+            if (count > 256) return false;
+            p += 17 + static_cast<size_t>(count);
+            left -= 17 + count;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 LogoPicture decodeLogo(const uint8_t* bytes, size_t size) {
     if (!bytes || size == 0 || size > static_cast<size_t>(kMaxLogoFileBytes)) return {};
+    if (!jpegHuffmanTablesFit(bytes, size)) return {};
     const int length = static_cast<int>(size);
     int w = 0, h = 0, channels = 0;
     // The header first: a small file may declare an enormous picture.
@@ -73,7 +102,9 @@ LogoPicture decodeLogo(const uint8_t* bytes, size_t size) {
     return reduceAndPremultiply(pixels.get(), w, h);
 }
 
-LogoPicture loadLogoFile(const std::string& utf8Path) {
+namespace {
+
+LogoPicture readLogoFile(const std::string& utf8Path) {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(platform::openFile(utf8Path, "rb"), std::fclose);
     if (!file) return {};
     if (std::fseek(file.get(), 0, SEEK_END) != 0) return {};
@@ -83,6 +114,17 @@ LogoPicture loadLogoFile(const std::string& utf8Path) {
     std::vector<uint8_t> bytes(static_cast<size_t>(size));
     if (std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) return {};
     return decodeLogo(bytes.data(), bytes.size());
+}
+
+}  // namespace
+
+LogoPicture loadLogoFile(const std::string& utf8Path) {
+    // A picture that does not fit in memory is no logo.
+    try {
+        return readLogoFile(utf8Path);
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
 }
 
 }  // namespace brand

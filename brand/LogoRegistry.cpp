@@ -4,6 +4,7 @@
 #include "platform/Platform.h"
 
 #include <algorithm>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -62,15 +63,21 @@ LogoImage* acquireLogo(const std::string& path, int64_t stamp) {
             }
         }
     }
-    auto* logo = new LogoImage();
+    // Owned here until the registry holds it, so running out of memory on the way leaks nothing.
+    auto logo = std::make_unique<LogoImage>();
     logo->context = context;
     logo->path = path;
     logo->stamp = stamp;
     logo->refCount = 1;
     makeTexture(*logo, stamp != 0 ? loadLogoFile(path) : LogoPicture{});
     std::lock_guard<std::mutex> lock(registryMutex());
-    registry().push_back(logo);
-    return logo;
+    try {
+        registry().push_back(logo.get());
+    } catch (...) {
+        if (logo->texture) glDeleteTextures(1, &logo->texture);
+        throw;
+    }
+    return logo.release();
 }
 
 void releaseLogo(LogoImage*& logo) {

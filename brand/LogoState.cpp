@@ -1,7 +1,7 @@
 #include "brand/LogoState.h"
 
 #include "brand/LogoFile.h"
-#include "brand/UserFolders.h"
+#include "framework/UserFolders.h"
 
 namespace brand {
 
@@ -10,7 +10,7 @@ void LogoState::refresh(const std::string& controlText, double now) {
     if (!(path == lastControl_ && held_ && now < nextCheck_)) {
         lastControl_ = path;
         nextCheck_ = now + 2.0;
-        const std::string resolved = path.empty() ? findLogoFile(userFolders()) : path;
+        const std::string resolved = path.empty() ? findLogoFile(fx::userFolders()) : path;
         const int64_t stamp = resolved.empty() ? 0 : fileStamp(resolved);
         if (!(held_ && resolved == resolvedPath_ && stamp == stamp_)) {
             resolvedPath_ = resolved;

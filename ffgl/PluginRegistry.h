@@ -23,6 +23,9 @@ struct TimeState {
     float barPhase = 0.0f;
 };
 
+// One more frame; after the largest count the counter starts again at 0 instead of overflowing.
+inline void countFrame(TimeState& state) { state.frame = state.frame == INT32_MAX ? 0 : state.frame + 1; }
+
 struct PluginIdentity {
     char identifier[4] = {0, 0, 0, 0};
     std::string name;

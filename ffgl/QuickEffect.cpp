@@ -12,7 +12,8 @@ Effect::Effect() {
 const FFGLTextureStruct* Effect::FirstInput(const ProcessOpenGLStruct* frame) {
     if (!frame || frame->numInputTextures < 1 || !frame->inputTextures) return nullptr;
     const FFGLTextureStruct* texture = frame->inputTextures[0];
-    return texture && texture->Handle != 0 ? texture : nullptr;
+    // A name the context does not know (never created, or deleted) fails like no texture at all.
+    return texture && texture->Handle != 0 && glIsTexture(texture->Handle) ? texture : nullptr;
 }
 
 void Effect::MaxUV(const FFGLTextureStruct& t, float& u, float& v) {

@@ -48,14 +48,16 @@ FFResult Plugin::Resize(const FFGLViewportStruct* viewport) {
     return ffgl::kSuccess;
 }
 
+// Values that are not finite are ignored, as range values are: one of them would stop every
+// clock that is derived from the host's.
 FFResult Plugin::SetTime(double seconds) {
-    time_.hostTime = seconds;
+    if (std::isfinite(seconds)) time_.hostTime = seconds;
     return ffgl::kSuccess;
 }
 
 FFResult Plugin::SetBeatInfo(float bpm, float barPhase) {
-    time_.bpm = bpm;
-    time_.barPhase = barPhase;
+    if (std::isfinite(bpm)) time_.bpm = bpm;
+    if (std::isfinite(barPhase)) time_.barPhase = barPhase;
     return ffgl::kSuccess;
 }
 
@@ -64,7 +66,7 @@ void Plugin::Update() {
         update(time_);
         return;
     }
-    ++time_.frame;  // no time base registered: frames count, time stands
+    ffgl::countFrame(time_);  // no time base registered: frames count, time stands
 }
 
 void Plugin::SendParams(ffgl::GlProgram& program) const {

@@ -1,8 +1,24 @@
 #include "framework/FXBase.h"
 
+#include "ffgl/ScopedBindings.h"
 #include "fx_passes.h"
 
 #include <algorithm>
+
+namespace {
+
+// Samplers default to unit 0, the input picture. Those of passes that are off would read it, so
+// every framework sampler starts on a unit the effect passes never bind; a frame that binds one
+// points it at its own unit.
+void pointSamplersAtAnEmptyUnit(ffgl::GlProgram& program) {
+    constexpr int kEmptyUnit = 2;
+    ffgl::ScopedProgram use(program.id());
+    for (const char* name : {"maskField", "motionField", "physField", "inertiaField", "revealField", "stateTex",
+                             "preTex", "echoTex0", "echoTex1", "echoTex2", "echoTex3"})
+        program.set(name, kEmptyUnit);
+}
+
+}  // namespace
 
 FXBase::FXBase() = default;
 
@@ -47,7 +63,10 @@ FFResult FXBase::Init() {
               compile(stab_, fx_passes::stab_frag_glsl(), "stab") &&
               compile(fieldTemporal_, fx_passes::field_temporal_frag_glsl(), "field temporal") &&
               (!config_.genericInertia || compile(inertia_, fx_passes::inertia_frag_glsl(), "inertia prefilter"));
-    return ok ? ffgl::kSuccess : ffgl::kFailure;
+    if (!ok) return ffgl::kFailure;
+    for (ffgl::GlProgram* program : {&MainProgram(), &pre_, &state_})
+        if (program->ready()) pointSamplersAtAnEmptyUnit(*program);
+    return ffgl::kSuccess;
 }
 
 bool FXBase::CompileLazy(ffgl::GlProgram& program, bool& failed, std::string_view fragment, const char* label) {
@@ -70,6 +89,8 @@ void FXBase::Clean() {
     statePair_.release();
     fx::releaseScratch(scaledTarget_);
     fx::releaseScratch(effectCapture_);
+    perfLog_.release();
+    passTiming_.release();
 
     fieldSize_ = stabSize_ = historySize_ = preSize_ = stateSize_ = fx::Size{};
     lastCapture_ = -1.0;

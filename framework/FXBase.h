@@ -8,6 +8,8 @@
 #include "framework/Debris.h"
 #include "framework/FXConfig.h"
 #include "framework/FrameMath.h"
+#include "framework/PassTiming.h"
+#include "framework/PerfLog.h"
 #include "framework/PingPong.h"
 #include "framework/ScratchTargetPool.h"
 
@@ -109,6 +111,10 @@ private:
     // Pooled targets.
     fx::ScratchHandle scaledTarget_;
     fx::ScratchHandle effectCapture_;
+
+    // Measuring (both off unless switched on from outside).
+    fx::PerfLog perfLog_;
+    fx::PassTiming passTiming_;
 
     // Timing.
     double lastHostTime_ = -1.0;

@@ -7,10 +7,11 @@ namespace fx {
 
 int nearest(double x) { return static_cast<int>(std::lround(x)); }
 
-int fieldHeight(int viewportWidth, int viewportHeight) {
+int fieldHeight(int viewportWidth, int viewportHeight, int maxHeight) {
     const double w = std::max(1, viewportWidth);
     const double h = std::max(1, viewportHeight);
-    return std::max(16, nearest(kFieldWidth * h / w));
+    const double limit = std::max(16, std::min(kMaxFieldHeight, maxHeight));
+    return std::max(16, nearest(std::min(limit, kFieldWidth * h / w)));
 }
 
 double renderScale(int index, int width, int height) {

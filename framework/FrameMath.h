@@ -15,9 +15,12 @@ struct Size {
 // Rounded to the nearest integer, halves away from zero.
 int nearest(double x);
 
-// The analysis field: 480 wide, height from the kit's viewport aspect, at least 16.
+// The analysis field: 480 wide, height from the kit's viewport aspect, at least 16 and at most
+// four times the width or `maxHeight` (the context's texture and viewport limit): very tall
+// viewports still render, with a field of bounded cost stretched over them.
 constexpr int kFieldWidth = 480;
-int fieldHeight(int viewportWidth, int viewportHeight);
+constexpr int kMaxFieldHeight = 4 * kFieldWidth;
+int fieldHeight(int viewportWidth, int viewportHeight, int maxHeight);
 
 // Render scale by the Render_Scale index (0 Auto, 1 Full, 2 75%, 3 50%) at a host viewport W x H.
 double renderScale(int renderScaleIndex, int width, int height);

@@ -41,6 +41,14 @@ void unbindUnits(std::initializer_list<GLuint> units) {
     glActiveTexture(GL_TEXTURE0 + 1);
 }
 
+// The longest side a render target may have in the current context: a texture and a viewport of it.
+int largestTargetSide() {
+    GLint texture = 0, viewport[2] = {0, 0};
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &texture);
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+    return std::min({texture, viewport[0], viewport[1]});
+}
+
 // Draws the quad into a target with the viewport set to its size; restores framebuffer and viewport.
 void drawInto(const ffgl::RenderTarget& target, const ffgl::ScreenQuad& quad) {
     ffgl::ScopedFramebuffer framebuffer(target.framebuffer());
@@ -95,13 +103,14 @@ FFResult FXBase::Render(ProcessOpenGLStruct* frame) {
     in.hostFramebuffer = static_cast<GLuint>(framebuffer);
 
     const fx::Size field{fx::kFieldWidth, fx::fieldHeight(static_cast<int>(Viewport().width),
-                                                          static_cast<int>(Viewport().height))};
+                                                          static_cast<int>(Viewport().height), largestTargetSide())};
     if (!EnsureFieldGroup(field)) return ffgl::kFailure;
 
     in.scope = ParamValue("Scope", 1.0f);
     in.maskMode = in.scope < 0.5f ? 2.0f : static_cast<float>(OptionIndex("Mask_Source", 0));
     in.lumaKey = ParamValue("Luma_Key", 0.12f);
     glGetIntegerv(GL_VIEWPORT, in.viewport);
+    perfLog_.frameStart();
     in.scale = fx::renderScale(OptionIndex("Render_Scale", 0), in.width(), in.height());
     in.internal = fx::internalSize(in.width(), in.height(), in.scale);
     in.prefilter = config_.genericInertia &&
@@ -111,12 +120,22 @@ FFResult FXBase::Render(ProcessOpenGLStruct* frame) {
     in.now = Time().hostTime;
     in.beatClockBefore = barCounter_ + Time().barPhase;
 
+    passTiming_.mark(fx::Stage::Stab);
     RunStabStage(in);
+    passTiming_.mark(fx::Stage::Fields);
     RunFieldStage(in);
+    passTiming_.mark(fx::Stage::History);
     RunHistoryStage(in);
+    passTiming_.mark(fx::Stage::Pre);
     RunPreStage(in);
+    passTiming_.mark(fx::Stage::State);
     RunStateStage(in);
-    return RunMainStage(in);
+    passTiming_.mark(fx::Stage::Main);
+    const FFResult result = RunMainStage(in);
+    passTiming_.end();  // no query may stay open into the host's drawing
+    if (result != ffgl::kSuccess) return result;
+    perfLog_.frameEnd(in.width(), in.height(), in.scale);
+    return ffgl::kSuccess;
 }
 
 void FXBase::RunStabStage(FrameInput& in) {
@@ -392,6 +411,8 @@ FFResult FXBase::RunMainStage(FrameInput& in) {
     if (!debris && in.scale < 0.999 && CompileLazy(blit_, blitFailed_, fx_passes::blit_frag_glsl(), "blit") &&
         fx::acquireScratch(scaledTarget_, in.internal.width, in.internal.height)) {
         scaled = true;
+    } else {
+        fx::releaseScratch(scaledTarget_);  // back at full size: the pooled target is not held
     }
 
     ffgl::ScopedFramebuffer keepFramebuffer;
@@ -399,8 +420,11 @@ FFResult FXBase::RunMainStage(FrameInput& in) {
     if (scaled) {
         glBindFramebuffer(GL_FRAMEBUFFER, fx::scratchFramebuffer(scaledTarget_));
         glViewport(0, 0, in.internal.width, in.internal.height);
+        GLfloat hostClear[4] = {0, 0, 0, 0};
+        glGetFloatv(GL_COLOR_CLEAR_VALUE, hostClear);
         glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
         glClear(GL_COLOR_BUFFER_BIT);
+        glClearColor(hostClear[0], hostClear[1], hostClear[2], hostClear[3]);
     }
     if (debris) CaptureMainPass(in.internal);
 
@@ -462,6 +486,7 @@ FFResult FXBase::RunMainStage(FrameInput& in) {
     if (config_.brandOn) OnBrandUnbind();
     for (GLuint unit : units) bindUnit(unit, 0);
 
+    passTiming_.mark(fx::Stage::Blit);
     if (scaled) {
         glBindFramebuffer(GL_FRAMEBUFFER, in.hostFramebuffer);
         glViewport(in.viewport[0], in.viewport[1], in.viewport[2], in.viewport[3]);
@@ -471,6 +496,7 @@ FFResult FXBase::RunMainStage(FrameInput& in) {
         Quad().draw();
     }
     unbindUnits({0});
+    passTiming_.mark(fx::Stage::Debris);
     if (debris) RunDebrisStage(in.internal, in.hostFramebuffer, in.viewport);  // the frame's output
     return ffgl::kSuccess;
 }

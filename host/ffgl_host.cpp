@@ -8,6 +8,7 @@
 #include "host/Letterbox.h"
 #include "host/ProgressLine.h"
 #include "host/StraightAlpha.h"
+#include "host/StageTimes.h"
 
 #include <GL/glew.h>
 #include <dirent.h>
@@ -716,12 +717,22 @@ int run(const Options& o) {
     const GLint viewport[4] = {0, 0, width, height};
 
     int violations = 0;
+    // The host's own clear colour, set between its clears: a module must leave it as it was.
+    const GLfloat hostClear[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+    glClearColor(hostClear[0], hostClear[1], hostClear[2], hostClear[3]);
     auto check = [&](const char* call) {
         for (const auto& s : headless::stateLeftChanged(target.framebuffer, viewport, depthMask)) {
             std::fprintf(stderr, "ffgl-host: after %s the module left GL state changed: %s\n", call, s.c_str());
             ++violations;
         }
+        GLfloat clear[4] = {0, 0, 0, 0};
+        glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+        if (std::memcmp(clear, hostClear, sizeof clear) != 0) {
+            std::fprintf(stderr, "ffgl-host: after %s the module left GL state changed: clear colour\n", call);
+            ++violations;
+        }
         headless::restoreDefaultState(target.framebuffer, viewport, depthMask);
+        glClearColor(hostClear[0], hostClear[1], hostClear[2], hostClear[3]);
     };
 
     FFGLViewportStruct vp{0, 0, static_cast<uint32_t>(width), static_cast<uint32_t>(height)};
@@ -744,6 +755,7 @@ int run(const Options& o) {
 
     FrameSink sink(o.out, width, height, o.fps);
     std::vector<double> times;
+    headless::StderrCatch stageLines(o.timing && std::getenv("FX_PASS_TIMES"));
     std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 4);
     host::ProgressLine progress(o.frames, isatty(STDERR_FILENO) != 0);
     for (int f = 0; f < o.frames; ++f) {
@@ -760,6 +772,7 @@ int run(const Options& o) {
         glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT);
+        glClearColor(hostClear[0], hostClear[1], hostClear[2], hostClear[3]);
         auto start = std::chrono::steady_clock::now();
         FFMixed r = module.call(ffgl::kProcessOpenGL, ptrArg(&frame), instance);
         glFinish();
@@ -778,6 +791,13 @@ int run(const Options& o) {
     }
     progress.finish();
     sink.close();
+    int stageLineCount = 0;
+    const auto stages = headless::averageStageTimes(stageLines.finish(), stageLineCount);
+    if (o.timing && !stages.empty()) {
+        std::printf("stages (GPU, mean of %d lines of 30 frames):", stageLineCount);
+        for (const auto& [name, ms] : stages) std::printf("  %s %.3f ms", name.c_str(), ms);
+        std::printf("\n");
+    }
     if (o.timing && !times.empty()) {
         std::vector<double> sorted = times;
         std::sort(sorted.begin(), sorted.end());

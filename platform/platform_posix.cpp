@@ -3,6 +3,7 @@
 #include <EGL/egl.h>
 #include <dirent.h>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -10,6 +11,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 
 namespace platform {
@@ -135,15 +137,31 @@ std::string utf16ToUtf8(std::u16string_view in) {
     return out;
 }
 
-std::FILE* openFile(const std::string& utf8Path, const char* mode) {
-    if (utf8Path.empty()) return nullptr;
-    return std::fopen(utf8Path.c_str(), mode);
+namespace {
+
+bool readOnly(const char* mode) { return mode[0] == 'r' && !std::strchr(mode, '+'); }
+
+// Reading: opened without blocking (a FIFO would wait for a writer), kept only when regular.
+std::FILE* openPath(const std::string& path, const char* mode) {
+    if (path.empty() || !mode) return nullptr;
+    if (!readOnly(mode)) return std::fopen(path.c_str(), mode);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    std::FILE* file = fdopen(fd, mode);
+    if (!file) ::close(fd);
+    return file;
 }
 
-std::FILE* openNarrowFile(const std::string& narrowPath, const char* mode) {
-    if (narrowPath.empty()) return nullptr;
-    return std::fopen(narrowPath.c_str(), mode);
-}
+}  // namespace
+
+std::FILE* openFile(const std::string& utf8Path, const char* mode) { return openPath(utf8Path, mode); }
+
+std::FILE* openNarrowFile(const std::string& narrowPath, const char* mode) { return openPath(narrowPath, mode); }
 
 std::optional<FileStatus> fileStatus(const std::string& utf8Path) {
     struct stat st {};

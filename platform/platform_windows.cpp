@@ -135,15 +135,37 @@ std::wstring toWide(const std::string& utf8) {
 std::wstring toWide(const char* ascii) { return std::wstring(ascii, ascii + std::strlen(ascii)); }
 }  // namespace
 
+namespace {
+
+bool readOnly(const char* mode) { return mode[0] == 'r' && !std::strchr(mode, '+'); }
+
+// Reading: only regular files, checked before opening (a pipe may wait) and again once open.
+std::FILE* keepRegular(std::FILE* file) {
+    struct _stat64 st {};
+    if (file && (_fstat64(_fileno(file), &st) != 0 || !(st.st_mode & _S_IFREG))) {
+        std::fclose(file);
+        return nullptr;
+    }
+    return file;
+}
+
+}  // namespace
+
 std::FILE* openFile(const std::string& utf8Path, const char* mode) {
     std::wstring path = toWide(utf8Path);
-    if (path.empty()) return nullptr;
-    return _wfopen(path.c_str(), toWide(mode).c_str());
+    if (path.empty() || !mode) return nullptr;
+    if (!readOnly(mode)) return _wfopen(path.c_str(), toWide(mode).c_str());
+    struct _stat64 st {};
+    if (_wstat64(path.c_str(), &st) != 0 || !(st.st_mode & _S_IFREG)) return nullptr;
+    return keepRegular(_wfopen(path.c_str(), toWide(mode).c_str()));
 }
 
 std::FILE* openNarrowFile(const std::string& narrowPath, const char* mode) {
-    if (narrowPath.empty()) return nullptr;
-    return std::fopen(narrowPath.c_str(), mode);
+    if (narrowPath.empty() || !mode) return nullptr;
+    if (!readOnly(mode)) return std::fopen(narrowPath.c_str(), mode);
+    struct _stat64 st {};
+    if (_stat64(narrowPath.c_str(), &st) != 0 || !(st.st_mode & _S_IFREG)) return nullptr;
+    return keepRegular(std::fopen(narrowPath.c_str(), mode));
 }
 
 std::optional<FileStatus> fileStatus(const std::string& utf8Path) {

@@ -8,7 +8,7 @@
 namespace orv {
 
 void updateTime(ffgl::TimeState& state, bool hostClock, int64_t nowNs) {
-    ++state.frame;
+    ffgl::countFrame(state);
     if (hostClock) {
         const float t = static_cast<float>(std::fmod(state.hostTime, 4096.0));
         const float d = t - state.previousTime;

@@ -1,6 +1,7 @@
 #include "text/FontNames.h"
 
 #include <climits>
+#include <cstring>
 
 namespace text {
 namespace {
@@ -55,11 +56,14 @@ std::string faceDisplayName(std::FILE* file, uint32_t faceOffset) {
     unsigned char records[kMaxFontTables * 16];
     if (!readExactly(file, records, static_cast<size_t>(tableCount) * 16)) return {};
     const unsigned char* nameRecord = nullptr;
+    bool trueTypeOutlines = false;
     for (int i = 0; i < tableCount; ++i) {
         const unsigned char* record = records + i * 16;
-        if (record[0] == 'n' && record[1] == 'a' && record[2] == 'm' && record[3] == 'e') nameRecord = record;
+        if (std::memcmp(record, "name", 4) == 0) nameRecord = record;
+        if (std::memcmp(record, "glyf", 4) == 0) trueTypeOutlines = true;
     }
-    if (!nameRecord) return {};
+    // Only faces with TrueType outlines can be drawn; others (CFF outlines) are not offered.
+    if (!nameRecord || !trueTypeOutlines) return {};
     const uint32_t offset = u32(nameRecord + 8);
     const uint32_t length = u32(nameRecord + 12);
     if (length < 1 || length > kMaxNameTableBytes) return {};

@@ -21,8 +21,8 @@ struct FaceName {
     std::string displayName;  // UTF-8
 };
 
-// The display name of every face of an open font file that has one, in face order.
-// Broken, oversized or truncated files give fewer names or none.
+// The display name of every face of an open font file that has one and TrueType outlines, in
+// face order. Broken, oversized or truncated files give fewer names or none.
 std::vector<FaceName> readFaceNames(std::FILE* file);
 
 // Display name from the bytes of one name table: family (typographic family first) and style,

@@ -182,8 +182,11 @@ bool gposTableIsSound(const unsigned char* data, const Range& gpos) {
 }
 
 constexpr int kMaxCompositeDepth = 8;
-constexpr int64_t kMaxOutlinePoints = 1 << 18;
-constexpr int kMaxComponents = 4096;
+// What one glyph may cost: the library copies a composite's points once per component and
+// draws every point, so these bound both the time a glyph takes and the time its screening takes.
+// Real fonts stay far below them (a few thousand points, a few dozen components).
+constexpr int64_t kMaxOutlinePoints = 1 << 14;
+constexpr int kMaxComponents = 128;
 
 struct OutlineBudget {
     int64_t points = kMaxOutlinePoints;

@@ -2,7 +2,7 @@
 #include "brand/BrandLines.h"
 #include "brand/LogoFile.h"
 #include "brand/LogoPicture.h"
-#include "brand/UserFolders.h"
+#include "framework/UserFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -31,7 +32,7 @@ TEST(CleanLogoPath, StripsWhatAPasteBringsAlong) {
 }
 
 TEST(UserFolders, DocumentsFirstThenTheEnvironmentFallbacksWithoutRemovingDuplicates) {
-    using brand::buildUserFolders;
+    using fx::buildUserFolders;
     EXPECT_EQ(buildUserFolders("C:\\Users\\a\\Documents", std::string("C:\\Users\\a\\OneDrive"), std::string("C:\\Users\\a"),
                                std::string("C:\\Users\\Public"), '\\'),
               (std::vector<std::string>{"C:\\Users\\a\\Documents\\OrvFX\\", "C:\\Users\\a\\OneDrive\\Documents\\OrvFX\\",
@@ -134,6 +135,31 @@ TEST(LogoPicture, BrokenOrAbsurdFilesGiveNoPicture) {
     EXPECT_FALSE(brand::decodeLogo(nullptr, 0).ok());
     EXPECT_FALSE(brand::loadLogoFile("/nonexistent/logo.png").ok());
     EXPECT_FALSE(brand::loadLogoFile("").ok());
+}
+
+TEST(LogoPicture, JpegHuffmanTablesOfMoreThan256SymbolsAreRefusedAndRealPicturesStillDecode) {
+    // Start of image, then a Huffman table announcing 16 x 20 symbols (the decoder keeps 256).
+    std::vector<uint8_t> handMade = {0xFF, 0xD8, 0xFF, 0xC4, 0x01, 0x51, 0x00};
+    handMade.insert(handMade.end(), 16, 20);
+    handMade.insert(handMade.end(), 320, 7);
+    handMade.insert(handMade.end(), {0xFF, 0xD9});
+    auto read = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+    };
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        bool ok;
+    } cases[] = {
+        {"hand-made table", handMade, false},
+        {"found by fuzzing", read(ORV_SOURCE_DIR "/tests/brand/fuzz/regressions/jpeg-huffman-table-of-too-many-symbols.jpg"), false},
+        {"a photograph", read("/usr/share/doc/facedetect/examples/grace_hopper_512x512.jpg"), true},
+    };
+    for (const auto& c : cases) {
+        ASSERT_FALSE(c.bytes.empty()) << c.what;
+        EXPECT_EQ(brand::decodeLogo(c.bytes.data(), c.bytes.size()).ok(), c.ok) << c.what;
+    }
 }
 
 TEST(BrandLines, SplitOnLineBreaksAndBars) {

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <sys/stat.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -75,6 +77,21 @@ TEST_F(Logo, LoadsAPremultipliedPictureAndFallsBackToATransparentTexel) {
 
     logo.release();
     missing.release();
+    EXPECT_EQ(brand::registeredLogos(), 0u);
+}
+
+TEST_F(Logo, OnlyRegularFilesAreReadAndNothingElseBlocks) {
+    // A FIFO with no writer would block an ordinary open for ever.
+    const fs::path fifo = dir_ / "logo.png";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_directories(dir_ / "folder.png");
+    for (const fs::path& path : {fifo, dir_ / "folder.png", fs::path("/dev/zero")}) {
+        brand::LogoState logo;
+        logo.refresh(path.string(), 0.0);
+        EXPECT_FALSE(logo.loaded()) << path;
+        EXPECT_EQ(texel(logo.texture()), (std::vector<uint8_t>{0, 0, 0, 0})) << path;
+        logo.release();
+    }
     EXPECT_EQ(brand::registeredLogos(), 0u);
 }
 

@@ -10,10 +10,14 @@ namespace {
 using fx::Size;
 
 TEST(FrameMath, FieldHeightFollowsTheViewportAspect) {
-    struct { int w, h, field; } cases[] = {
-        {1920, 1080, 270}, {1080, 1920, 853}, {100, 1, 16}, {4000, 100, 16}, {0, 0, 480}, {1280, 720, 270},
+    struct { int w, h, limit, field; } cases[] = {
+        {1920, 1080, 16384, 270}, {1080, 1920, 16384, 853}, {100, 1, 16384, 16}, {4000, 100, 16384, 16},
+        {0, 0, 16384, 480}, {1280, 720, 16384, 270},
+        // Viewports much taller than wide stay within the context's limit.
+        {480, 1920, 16384, 1920}, {16, 1024, 16384, 1920}, {1, 2147483647, 16384, 1920}, {2, 4000, 1024, 1024},
+        {16, 1024, 0, 16},
     };
-    for (auto c : cases) EXPECT_EQ(fx::fieldHeight(c.w, c.h), c.field) << c.w << "x" << c.h;
+    for (auto c : cases) EXPECT_EQ(fx::fieldHeight(c.w, c.h, c.limit), c.field) << c.w << "x" << c.h;
 }
 
 TEST(FrameMath, RenderScaleKeepsTheMainPassNearA4KPixelCount) {

@@ -2,9 +2,12 @@
 // the framework hands them.
 #include "GLTest.h"
 #include "HostFrame.h"
+#include "ffgl/HostGLState.h"
 #include "framework/FXBase.h"
+#include "framework/ScratchTargetPool.h"
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -50,6 +53,19 @@ public:
         SetupFX("void main() { vec2 uv = i_uv / maxUV; // reads no inertia\n"
                 "  fragColor = vec4( echoAt( 0, uv ).r, echoAt( 1, uv ).r, echoAt( 3, uv ).r, float( echoCount ) / 10.0 ); }\n",
                 false, 0, 2);
+    }
+};
+
+// Adds up every framework sampler whose pass is off in a plain effect: all of them must read nothing.
+class SumUnusedSamplers : public FXBase {
+public:
+    SumUnusedSamplers() {
+        SetFragmentShader(
+            "uniform sampler2D motionField, revealField, stateTex, preTex, echoTex0, echoTex1, echoTex2, echoTex3;\n"
+            "void main() { vec2 uv = vec2(0.5);\n"
+            "  fragColor = texture(motionField, uv) + texture(revealField, uv) + texture(stateTex, uv)\n"
+            "    + texture(preTex, uv) + texture(echoTex0, uv) + texture(echoTex1, uv) + texture(echoTex2, uv)\n"
+            "    + texture(echoTex3, uv); }\n");
     }
 };
 
@@ -167,7 +183,8 @@ TEST_F(FramePipeline, TheEchoRingCapturesAtItsIntervalNewestFirstAndRefillsAfter
         const uint8_t px[4] = {f.input, 0, 0, 255};
         host_->setInput(1, 1, px);
         ASSERT_TRUE(frame(effect, f.t));
-        const float* out = &output()[4 * (9 * 32 + 16)];
+        const std::vector<float> shown = output();
+        const float* out = &shown[4 * (9 * 32 + 16)];
         EXPECT_NEAR(out[0], f.newest, 0.01) << "at " << f.t;
         EXPECT_NEAR(out[1], f.before, 0.01) << "at " << f.t;
         EXPECT_NEAR(out[2], f.oldest, 0.01) << "at " << f.t;
@@ -194,6 +211,118 @@ TEST_F(FramePipeline, HalfRenderScaleDrawsTheMainPassSmallAndBlitsItToTheHost) {
         }
         effect.DeInitGL();
     }
+}
+
+TEST_F(FramePipeline, SamplersOfPassesThatAreOffReadNothing) {
+    const uint8_t white[4] = {255, 255, 255, 255};
+    makeHost(32, 18);
+    host_->setInput(1, 1, white);
+    SumUnusedSamplers effect;
+    FFGLViewportStruct viewport{0, 0, 32, 18};
+    ASSERT_EQ(effect.InitGL(&viewport), ffgl::kSuccess);
+    ASSERT_TRUE(frame(effect, 0.0));
+    const std::vector<float> px = output();
+    // A unit with nothing bound reads opaque black; the input would read white.
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(px[4 * (9 * 32 + 16) + c], 0.0f) << "channel " << c;
+    effect.DeInitGL();
+}
+
+// One frame as a host would send it, with its own clear colour set and any input texture name.
+FFResult processWithHostState(FXBase& effect, const orvtest::HostFrame& host, GLuint input, const GLfloat clear[4]) {
+    FFGLTextureStruct texture{1, 1, 1, 1, input};
+    FFGLTextureStruct* inputs[] = {&texture};
+    ProcessOpenGLStruct record{1, inputs, host.framebuffer()};
+    glBindFramebuffer(GL_FRAMEBUFFER, host.framebuffer());
+    glViewport(0, 0, host.width(), host.height());
+    glClearColor(clear[0], clear[1], clear[2], clear[3]);
+    ffgl::HostGLState restore(host.framebuffer());
+    return effect.ProcessOpenGL(&record);
+}
+
+TEST_F(FramePipeline, TheScaledPathKeepsTheHostClearColourAndLetsGoOfItsTargetAtFullSize) {
+    makeHost(64, 36);
+    ShowResolution effect(3);  // 50 %
+    FFGLViewportStruct viewport{0, 0, 64, 36};
+    ASSERT_EQ(effect.InitGL(&viewport), ffgl::kSuccess);
+    GLuint input = 0;
+    glGenTextures(1, &input);
+    glBindTexture(GL_TEXTURE_2D, input);
+    const uint8_t black[4] = {0, 0, 0, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, black);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    const GLfloat hostClear[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+
+    const std::size_t entriesBefore = fx::scratchPoolEntries();
+    ASSERT_EQ(processWithHostState(effect, *host_, input, hostClear), ffgl::kSuccess);
+    GLfloat clear[4] = {0, 0, 0, 0};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(clear[c], hostClear[c]) << "clear colour channel " << c;
+    EXPECT_EQ(fx::scratchPoolEntries(), entriesBefore + 1);
+
+    effect.GetParam("Render_Scale")->setValue(1.0f);  // Full
+    ASSERT_EQ(processWithHostState(effect, *host_, input, hostClear), ffgl::kSuccess);
+    EXPECT_EQ(fx::scratchPoolEntries(), entriesBefore) << "the pooled target is still held at full size";
+    effect.DeInitGL();
+    glDeleteTextures(1, &input);
+}
+
+TEST_F(FramePipeline, AnInputNameTheContextDoesNotKnowFailsTheFrameCleanly) {
+    makeHost(32, 18);
+    ShowPhysics effect;
+    FFGLViewportStruct viewport{0, 0, 32, 18};
+    ASSERT_EQ(effect.InitGL(&viewport), ffgl::kSuccess);
+    GLuint deleted = 0;
+    glGenTextures(1, &deleted);
+    glBindTexture(GL_TEXTURE_2D, deleted);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDeleteTextures(1, &deleted);
+    const GLfloat clear[4] = {0, 0, 0, 0};
+    for (GLuint name : {GLuint(0), GLuint(987654), deleted}) {
+        EXPECT_EQ(processWithHostState(effect, *host_, name, clear), ffgl::kFailure) << "input " << name;
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "input " << name;
+    }
+    effect.DeInitGL();
+}
+
+TEST_F(FramePipeline, ViewportsMuchTallerThanWideStillRender) {
+    struct { int w, h; } cases[] = {{16, 1024}, {2, 4000}};
+    for (auto c : cases) {
+        makeHost(c.w, c.h);
+        drawDisc(0.0f, 0.0f, 1e6f);  // opaque white: a person everywhere
+        ShowPhysics effect;
+        FFGLViewportStruct viewport{0, 0, static_cast<uint32_t>(c.w), static_cast<uint32_t>(c.h)};
+        ASSERT_EQ(effect.InitGL(&viewport), ffgl::kSuccess);
+        EXPECT_TRUE(frame(effect, 0.0)) << c.w << "x" << c.h;
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << c.w << "x" << c.h;
+        const std::vector<float> px = output();
+        EXPECT_GT(px[4 * ((c.h / 2) * c.w + c.w / 2) + 2], 0.5f) << "mask at the centre, " << c.w << "x" << c.h;
+        host_.reset();
+        effect.DeInitGL();
+    }
+}
+
+TEST_F(FramePipeline, HostTimesAndBeatsThatAreNotFiniteAreIgnored) {
+    makeHost(32, 18);
+    ShowEchoes effect;
+    FFGLViewportStruct viewport{0, 0, 32, 18};
+    ASSERT_EQ(effect.InitGL(&viewport), ffgl::kSuccess);
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    struct { double t; float bpm, phase; uint8_t input; float newest; } frames[] = {
+        {nan, 120.0f, 0.0f, 51, 0.2f},       // the very first frame: the ring fills at the last good time
+        {0.2, float(inf), float(nan), 153, 0.6f},
+        {inf, 120.0f, 0.5f, 255, 0.6f},      // no step: nothing captured
+        {0.4, 120.0f, 0.6f, 204, 0.8f},
+    };
+    for (auto f : frames) {
+        const uint8_t px[4] = {f.input, 0, 0, 255};
+        host_->setInput(1, 1, px);
+        EXPECT_EQ(effect.SetTime(f.t), ffgl::kSuccess);
+        EXPECT_EQ(effect.SetBeatInfo(f.bpm, f.phase), ffgl::kSuccess);
+        ASSERT_TRUE(host_->process(effect));
+        const std::vector<float> shown = output();
+        EXPECT_NEAR(shown[4 * (9 * 32 + 16)], f.newest, 0.01) << "at " << f.t;
+    }
+    effect.DeInitGL();
 }
 
 }  // namespace

@@ -64,23 +64,44 @@ TEST(TimeBase, InstancesOnTheHostClockAgreeAndOnTheirOwnClocksDiffer) {
     EXPECT_NEAR(a.time - b.time, 1.0f, 1e-4);  // nanosecond ticks pass through single precision
 }
 
-// Each test runs in its own process, so the once-per-process decision starts fresh here.
+TEST(TimeBase, TheFrameCounterStartsAgainInsteadOfOverflowing) {
+    for (bool hostClock : {true, false}) {
+        ffgl::TimeState state;
+        state.frame = std::numeric_limits<int32_t>::max() - 1;
+        orv::updateTime(state, hostClock, 0);
+        EXPECT_EQ(state.frame, std::numeric_limits<int32_t>::max());
+        orv::updateTime(state, hostClock, 0);
+        EXPECT_EQ(state.frame, 0);
+    }
+}
+
+// The switch is decided once per process, so each case runs in a fresh process of its own (the
+// "threadsafe" style starts the test program again), whatever ran before in this one.
+void runInFreshProcess(void (*body)()) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    EXPECT_EXIT({ body(); std::exit(::testing::Test::HasFailure() ? 1 : 0); }, ::testing::ExitedWithCode(0), "");
+}
+
 TEST(TimeBase, TheHostClockSwitchIsReadOnceEvenWhenEmpty) {
-    setenv("FX_DEMO_CLOCK", "", 1);
-    ffgl::TimeState state;
-    state.hostTime = 42.0;
-    orv::timeUpdate(state);
-    EXPECT_FLOAT_EQ(state.time, 42.0f);
-    unsetenv("FX_DEMO_CLOCK");
-    EXPECT_TRUE(orv::hostClockMode());
+    runInFreshProcess([] {
+        setenv("FX_DEMO_CLOCK", "", 1);
+        ffgl::TimeState state;
+        state.hostTime = 42.0;
+        orv::timeUpdate(state);
+        EXPECT_FLOAT_EQ(state.time, 42.0f);
+        unsetenv("FX_DEMO_CLOCK");
+        EXPECT_TRUE(orv::hostClockMode());
+    });
 }
 
 TEST(TimeBase, WithoutTheSwitchSettingItLaterChangesNothing) {
-    unsetenv("FX_DEMO_CLOCK");
-    EXPECT_FALSE(orv::hostClockMode());
-    setenv("FX_DEMO_CLOCK", "1", 1);
-    EXPECT_FALSE(orv::hostClockMode());
-    unsetenv("FX_DEMO_CLOCK");
+    runInFreshProcess([] {
+        unsetenv("FX_DEMO_CLOCK");
+        EXPECT_FALSE(orv::hostClockMode());
+        setenv("FX_DEMO_CLOCK", "1", 1);
+        EXPECT_FALSE(orv::hostClockMode());
+        unsetenv("FX_DEMO_CLOCK");
+    });
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ std::string sfnt(const std::vector<Table>& tables, uint32_t base) {
 }
 
 std::string nameOnlyFont(const std::vector<NameRecord>& records, uint32_t base) {
-    return sfnt({{"name", nameTable(records)}}, base);
+    return sfnt({{"glyf", ""}, {"name", nameTable(records)}}, base);
 }
 
 std::string collection(const std::vector<std::string>& families) {
@@ -105,6 +105,60 @@ std::string readFile(const std::string& path) {
 void writeFile(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string compositeGlyphFont(int basePoints, int references) {
+    std::string head(54, '\0');
+    put32(head, 0, 0x00010000);
+    put32(head, 12, 0x5F0F3CF5);
+    put16(head, 18, 1000);  // units per em
+    put16(head, 50, 1);     // long glyph offsets
+    std::string hhea(36, '\0');
+    put32(hhea, 0, 0x00010000);
+    put16(hhea, 4, 800);
+    put16(hhea, 6, static_cast<uint16_t>(-200));
+    put16(hhea, 34, 3);
+    std::string maxp(6, '\0');
+    put32(maxp, 0, 0x00005000);
+    put16(maxp, 4, 3);
+    std::string hmtx(12, '\0');
+    for (int g = 0; g < 3; ++g) put16(hmtx, g * 4, 600);
+    // One Windows Unicode subtable of format 0: "A" and "B".
+    std::string cmap(4 + 8 + 262, '\0');
+    put16(cmap, 2, 1);
+    put16(cmap, 4, 3);
+    put16(cmap, 6, 1);
+    put32(cmap, 8, 12);
+    put16(cmap, 12, 0);
+    put16(cmap, 14, 262);
+    cmap[12 + 6 + 'A'] = 1;
+    cmap[12 + 6 + 'B'] = 2;
+
+    std::string simple(10, '\0');
+    put16(simple, 0, 1);
+    put16(simple, 6, 100);
+    put16(simple, 8, 100);
+    std::string endPoint(4, '\0');
+    put16(endPoint, 0, static_cast<uint16_t>(basePoints - 1));  // then no instructions
+    simple += endPoint;
+    simple += std::string(static_cast<size_t>(basePoints), '\x37');  // on curve, short positive x and y
+    for (int i = 0; i < basePoints; ++i) simple += std::string(1, static_cast<char>(i % 2)) ;
+    for (int i = 0; i < basePoints; ++i) simple += std::string(1, static_cast<char>((i + 1) % 2));
+    if (simple.size() % 2) simple.push_back('\0');
+    std::string composite(10, '\0');
+    put16(composite, 0, 0xFFFF);
+    for (int i = 0; i < references; ++i) {
+        std::string component(8, '\0');
+        put16(component, 0, static_cast<uint16_t>(0x0003 | (i + 1 < references ? 0x0020 : 0)));  // word x/y offsets
+        put16(component, 2, 1);
+        composite += component;
+    }
+    const std::string glyf = simple + composite;
+    std::string loca(16, '\0');
+    put32(loca, 8, static_cast<uint32_t>(simple.size()));
+    put32(loca, 12, static_cast<uint32_t>(glyf.size()));
+    return sfnt({{"cmap", cmap}, {"glyf", glyf}, {"head", head}, {"hhea", hhea}, {"hmtx", hmtx}, {"loca", loca},
+                 {"maxp", maxp}, {"name", nameTable({windowsName(1, "Composite Test")})}});
 }
 
 }  // namespace fonttest

@@ -29,10 +29,14 @@ struct Table {
 };
 // One face whose offset table starts at `base` within the final file.
 std::string sfnt(const std::vector<Table>& tables, uint32_t base = 0);
-// A face holding only a name table with the given records.
+// A face holding a name table with the given records and an empty glyph table (TrueType outlines).
 std::string nameOnlyFont(const std::vector<NameRecord>& records, uint32_t base = 0);
 // A collection of name-only faces, one per family name.
 std::string collection(const std::vector<std::string>& families);
+
+// A whole TrueType face with three glyphs: 0 empty, 1 ("A") a simple outline of `basePoints`
+// points in one contour, 2 ("B") a composite of `references` copies of glyph 1.
+std::string compositeGlyphFont(int basePoints, int references);
 
 // Big-endian writes into a byte string.
 void put16(std::string& s, size_t at, uint16_t v);

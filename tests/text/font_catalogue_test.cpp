@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <sys/stat.h>
+
 namespace fs = std::filesystem;
 using namespace fonttest;
 
@@ -215,4 +217,16 @@ TEST(FontCatalogue, EndsAtSevenHundredEntries) {
     ASSERT_EQ(catalogue.size(), 700u);
     EXPECT_EQ(catalogue[9].name, "F000");
     EXPECT_EQ(catalogue.back().name, "F690");
+}
+
+TEST(FontCatalogue, OffersOnlyFacesWithTrueTypeOutlinesAndOpensOnlyRegularFiles) {
+    TempFolder folder;
+    const std::string name = nameTable({windowsName(1, "Postscript Outlines")});
+    folder.write("cff.otf", sfnt({{"CFF ", std::string(64, '\0')}, {"name", name}}));
+    folder.write("cff2.otf", sfnt({{"CFF2", std::string(64, '\0')}, {"name", name}}));
+    folder.write("truetype.otf", family("TrueType Outlines"));
+    // A FIFO named like a font would block an ordinary open for ever.
+    ASSERT_EQ(::mkfifo((folder.path() + "/waiting.ttf").c_str(), 0600), 0);
+    const std::vector<std::string> expected = {"TrueType Outlines"};
+    EXPECT_EQ(installedNames(text::buildFontCatalogue({folder.path()})), expected);
 }

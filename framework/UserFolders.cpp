@@ -1,10 +1,10 @@
-#include "brand/UserFolders.h"
+#include "framework/UserFolders.h"
 
 #include "platform/Platform.h"
 
 #include <mutex>
 
-namespace brand {
+namespace fx {
 
 std::vector<std::string> buildUserFolders(const std::string& documents, const std::optional<std::string>& oneDrive,
                                           const std::optional<std::string>& userProfile,
@@ -18,7 +18,7 @@ std::vector<std::string> buildUserFolders(const std::string& documents, const st
     return folders;
 }
 
-const std::vector<std::string>& userFolders() {
+std::vector<std::string> userFolders() {
     static std::mutex mutex;
     static std::once_flag shellOnce;
     static std::string documents;
@@ -31,4 +31,4 @@ const std::vector<std::string>& userFolders() {
     return folders;
 }
 
-}  // namespace brand
+}  // namespace fx
