@@ -70,8 +70,11 @@ FFMixed process(Instance* self, const ProcessOpenGLStruct* frame) {
     }
     glBindFramebuffer(GL_FRAMEBUFFER, frame->HostFBO);
     const float a = 0.5f;
+    GLfloat hostClear[4] = {0, 0, 0, 0};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, hostClear);
     glClearColor(self->values[kAmount] / 7.0f * a, self->values[kStyle] * a, self->values[kTint] * a, a);
     glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(hostClear[0], hostClear[1], hostClear[2], hostClear[3]);  // as a well-behaved plugin does
     if (self->values[kLeakOnce] > 0.5f && !self->leaked) {
         self->leaked = true;
         glActiveTexture(GL_TEXTURE3);
