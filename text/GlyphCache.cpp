@@ -34,6 +34,10 @@ GlyphBitmap rasterise(const LoadedFont& font, float scale, int32_t codePoint, in
     const int64_t width = int64_t(right) - left;
     const int64_t height = int64_t(bottom) - top;
     if (width < 1 || width > kMaxGlyphSide || height < 1 || height > kMaxGlyphSide) return glyph;
+    stbtt_vertex* vertices = nullptr;
+    const int vertexCount = stbtt_GetGlyphShape(&font.info, index, &vertices);
+    stbtt_FreeShape(&font.info, vertices);
+    if (int64_t(vertexCount) * (width + height) > kMaxGlyphWork) return glyph;
     glyph.x0 = left;
     glyph.y0 = top;
     glyph.width = static_cast<int>(width);
