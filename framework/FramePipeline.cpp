@@ -2,11 +2,11 @@
 #include "framework/FXBase.h"
 
 #include "ffgl/ScopedBindings.h"
+#include "framework/PassDrawing.h"
 #include "fx_passes.h"
 
 #include <algorithm>
 #include <cmath>
-#include <initializer_list>
 #include <vector>
 
 struct FXBase::FrameInput {
@@ -31,15 +31,9 @@ struct FXBase::FrameInput {
 
 namespace {
 
-void bindUnit(GLuint unit, GLuint texture) {
-    glActiveTexture(GL_TEXTURE0 + unit);
-    glBindTexture(GL_TEXTURE_2D, texture);
-}
-
-void unbindUnits(std::initializer_list<GLuint> units) {
-    for (GLuint unit : units) bindUnit(unit, 0);
-    glActiveTexture(GL_TEXTURE0 + 1);
-}
+using fx::bindUnit;
+using fx::drawInto;
+using fx::unbindUnits;
 
 // The longest side a render target may have in the current context: a texture and a viewport of it.
 int largestTargetSide() {
@@ -47,13 +41,6 @@ int largestTargetSide() {
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &texture);
     glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
     return std::min({texture, viewport[0], viewport[1]});
-}
-
-// Draws the quad into a target with the viewport set to its size; restores framebuffer and viewport.
-void drawInto(const ffgl::RenderTarget& target, const ffgl::ScreenQuad& quad) {
-    ffgl::ScopedFramebuffer framebuffer(target.framebuffer());
-    ffgl::ScopedViewport viewport(0, 0, target.width(), target.height());
-    quad.draw();
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include "ffgl/FFGLTypes.h"
 #include "host/DefaultGLState.h"
 #include "host/HeadlessContext.h"
+#include "host/HostTextures.h"
 #include "host/Letterbox.h"
+#include "host/ModuleAnswers.h"
 #include "host/ProgressLine.h"
 #include "host/StraightAlpha.h"
 #include "host/StageTimes.h"
@@ -40,9 +42,13 @@ extern char** environ;
 
 namespace {
 
-struct Failure : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
+using host::Failure;
+using host::HostTarget;
+using host::InputTexture;
+using host::Picture;
+using host::flippedRows;
+using host::makeHostTarget;
+
 // A mistake on the command line: the usage text follows the message.
 struct UsageError : Failure {
     using Failure::Failure;
@@ -199,11 +205,6 @@ std::string captureOutput(const std::vector<std::string>& args) {
 }
 
 // ---- input frames ----------------------------------------------------------------------------
-
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgba;  // top row first
-};
 
 bool endsWith(std::string s, const std::string& suffix) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -531,70 +532,6 @@ void setParameter(const Module& module, void* instance, const std::vector<Module
 
 // ---- rendering -------------------------------------------------------------------------------
 
-int nextPowerOfTwo(int v) {
-    int p = 1;
-    while (p < v) p <<= 1;
-    return p;
-}
-
-struct HostTarget {
-    GLuint texture = 0, framebuffer = 0;
-    int width = 0, height = 0;
-};
-
-HostTarget makeHostTarget(int width, int height) {
-    HostTarget t;
-    t.width = width;
-    t.height = height;
-    glGenTextures(1, &t.texture);
-    glBindTexture(GL_TEXTURE_2D, t.texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glGenFramebuffers(1, &t.framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.texture, 0);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) throw Failure("cannot make the host framebuffer");
-    return t;
-}
-
-class InputTexture {
-public:
-    // Uploads a picture bottom row first into a texture allocated larger than the picture.
-    void upload(const Picture& p) {
-        if (p.width != width_ || p.height != height_) {
-            if (texture_) glDeleteTextures(1, &texture_);
-            width_ = p.width;
-            height_ = p.height;
-            hwWidth_ = nextPowerOfTwo(width_ + 1);
-            hwHeight_ = nextPowerOfTwo(height_ + 1);
-            glGenTextures(1, &texture_);
-            glBindTexture(GL_TEXTURE_2D, texture_);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, hwWidth_, hwHeight_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        }
-        std::vector<unsigned char> flipped(p.rgba.size());
-        const size_t row = static_cast<size_t>(p.width) * 4;
-        for (int y = 0; y < p.height; ++y)
-            std::memcpy(&flipped[row * y], &p.rgba[row * (p.height - 1 - y)], row);
-        glBindTexture(GL_TEXTURE_2D, texture_);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, p.width, p.height, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        record_ = {static_cast<uint32_t>(width_), static_cast<uint32_t>(height_), static_cast<uint32_t>(hwWidth_),
-                   static_cast<uint32_t>(hwHeight_), texture_};
-    }
-    FFGLTextureStruct* record() { return &record_; }
-
-private:
-    GLuint texture_ = 0;
-    int width_ = 0, height_ = 0, hwWidth_ = 0, hwHeight_ = 0;
-    FFGLTextureStruct record_{};
-};
-
 class FrameSink {
 public:
     FrameSink(const std::string& out, int width, int height, double fps) : width_(width), height_(height) {
@@ -620,9 +557,8 @@ public:
     bool active() const { return !folder_.empty() || video_.pid > 0; }
 
     void write(int frameNumber, const std::vector<unsigned char>& bottomUp) {
-        std::vector<unsigned char> topDown(bottomUp.size());
+        std::vector<unsigned char> topDown = flippedRows(bottomUp, width_, height_);
         const size_t row = static_cast<size_t>(width_) * 4;
-        for (int y = 0; y < height_; ++y) std::memcpy(&topDown[row * y], &bottomUp[row * (height_ - 1 - y)], row);
         if (!folder_.empty()) {
             // PNG stores straight alpha; the module draws premultiplied colour.
             headless::unpremultiply(topDown.data(), topDown.size() / 4);

@@ -47,9 +47,6 @@ std::string utf16ToUtf8(std::u16string_view utf16);
 // Read-only modes ("r", "rb") open regular files only and never block: a folder, a FIFO or a
 // device gives null.
 std::FILE* openFile(const std::string& utf8Path, const char* mode);
-// Opens a file named by a narrow path in the system code page. Null on failure. Read-only modes
-// as above.
-std::FILE* openNarrowFile(const std::string& narrowPath, const char* mode);
 
 struct FileStatus {
     int64_t modifiedSeconds = 0;

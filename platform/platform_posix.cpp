@@ -161,8 +161,6 @@ std::FILE* openPath(const std::string& path, const char* mode) {
 
 std::FILE* openFile(const std::string& utf8Path, const char* mode) { return openPath(utf8Path, mode); }
 
-std::FILE* openNarrowFile(const std::string& narrowPath, const char* mode) { return openPath(narrowPath, mode); }
-
 std::optional<FileStatus> fileStatus(const std::string& utf8Path) {
     struct stat st {};
     if (utf8Path.empty() || stat(utf8Path.c_str(), &st) != 0) return std::nullopt;

@@ -160,14 +160,6 @@ std::FILE* openFile(const std::string& utf8Path, const char* mode) {
     return keepRegular(_wfopen(path.c_str(), toWide(mode).c_str()));
 }
 
-std::FILE* openNarrowFile(const std::string& narrowPath, const char* mode) {
-    if (narrowPath.empty() || !mode) return nullptr;
-    if (!readOnly(mode)) return std::fopen(narrowPath.c_str(), mode);
-    struct _stat64 st {};
-    if (_stat64(narrowPath.c_str(), &st) != 0 || !(st.st_mode & _S_IFREG)) return nullptr;
-    return keepRegular(std::fopen(narrowPath.c_str(), mode));
-}
-
 std::optional<FileStatus> fileStatus(const std::string& utf8Path) {
     std::wstring path = toWide(utf8Path);
     struct _stat64 st {};

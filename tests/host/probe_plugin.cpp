@@ -8,7 +8,8 @@
 // on unit 3. Display names and groups are answered only with an instance, as some plugins do.
 //
 // Every frame clears the host framebuffer to the premultiplied colour
-// (Amount / 7, Style, Tint) x 0.5 with alpha 0.5, so the received values show in the pixels.
+// (Amount / 7, Style, Tint) x 0.5 with alpha 0.5, so the received values show in the pixels, and
+// gives the host its clear colour back.
 // Values are kept as received, not clamped, so a host sending other units is seen.
 #include "ffgl/FFGLTypes.h"
 
@@ -74,7 +75,7 @@ FFMixed process(Instance* self, const ProcessOpenGLStruct* frame) {
     glGetFloatv(GL_COLOR_CLEAR_VALUE, hostClear);
     glClearColor(self->values[kAmount] / 7.0f * a, self->values[kStyle] * a, self->values[kTint] * a, a);
     glClear(GL_COLOR_BUFFER_BIT);
-    glClearColor(hostClear[0], hostClear[1], hostClear[2], hostClear[3]);  // as a well-behaved plugin does
+    glClearColor(hostClear[0], hostClear[1], hostClear[2], hostClear[3]);  // the host's, as it was
     if (self->values[kLeakOnce] > 0.5f && !self->leaked) {
         self->leaked = true;
         glActiveTexture(GL_TEXTURE3);

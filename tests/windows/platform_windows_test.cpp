@@ -1,6 +1,7 @@
 // The Windows services of the platform layer, run for real under wine: environment, documents and
 // font folders, UTF-8 / UTF-16 conversion, files and folders with names outside any code page,
 // and what the font catalogue and the user folders build on them.
+#include "framework/UserFolders.h"
 #include "platform/Platform.h"
 #include "text/EmbeddedFonts.h"
 #include "text/FontCache.h"
@@ -13,15 +14,6 @@
 #include <algorithm>
 #include <string>
 #include <vector>
-
-// The user-folder list: in the framework where it lives there, else in the brand layer.
-#if __has_include("framework/UserFolders.h")
-#include "framework/UserFolders.h"
-namespace user_folders = fx;
-#else
-#include "brand/UserFolders.h"
-namespace user_folders = brand;
-#endif
 
 namespace {
 
@@ -237,7 +229,7 @@ TEST(WindowsUserFolders, CandidatesKeepNamesOutsideTheCodePage) {
     for (const char* name : {"USERPROFILE", "PUBLIC"})
         if (std::optional<std::string> base = platform::environment(name); base && !base->empty())
             expected.push_back(*base + "\\Documents\\OrvFX\\");
-    EXPECT_EQ(user_folders::userFolders(), expected);
+    EXPECT_EQ(fx::userFolders(), expected);
 
     // A logo there is found by the same calls the logo search makes.
     ASSERT_TRUE(CreateDirectoryW(wide(scratch.path() + "\\Documents").c_str(), nullptr));
