@@ -1,5 +1,5 @@
-// bench-looks [--frames N]
-// Renders every look at 1280 x 720 with 0, 1 and 24 faces (put in place by the stand-in detector)
+// bench-looks [--frames N] [--look NAME]...
+// Renders every look (or only the named ones) at 1280 x 720 with 0, 1 and 24 faces (put in place by the stand-in detector)
 // and prints, per look, the median frame time, the time beyond the framework's fixed cost (the
 // same effect drawing the plain picture with the same faces), and the ratio of that extra time
 // with 24 faces to that with 1 face. Nothing here asserts on time.
@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,8 +76,16 @@ double medianMs(Face& face, orvtest::HostFrame& host, int frames) {
 
 int main(int argc, char** argv) {
     int frames = 5;
-    for (int i = 1; i < argc; ++i)
+    bool chosen[11] = {}, anyChosen = false;
+    for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::max(1, std::atoi(argv[++i]));
+        if (!std::strcmp(argv[i], "--look") && i + 1 < argc) {
+            ++i;
+            for (int l = 0; l < 11; ++l)
+                if (!std::strcmp(argv[i], kLooks[l])) chosen[l] = anyChosen = true;
+        }
+    }
+    if (!anyChosen) std::fill(std::begin(chosen), std::end(chosen), true);
     if (!orvtest::useSharedGLContext()) {
         std::fputs("bench-looks: no headless OpenGL context\n", stderr);
         return 1;
@@ -104,6 +113,7 @@ int main(int argc, char** argv) {
         if (face.InitGL(&viewport) != ffgl::kSuccess) return 1;
         medianMs(face, host, 8);
         for (int l = 0; l < 11; ++l) {
+            if (!chosen[l]) continue;
             face.set("Style", static_cast<float>(l));
             medianMs(face, host, 1);  // the first frame of a look may compile or warm caches
             look[l][n] = medianMs(face, host, frames);
@@ -117,6 +127,7 @@ int main(int argc, char** argv) {
     std::printf("| look | 0 faces ms | 1 face ms | 24 faces ms | beyond fixed: 0 / 1 / 24 faces ms | 24 : 1 |\n");
     std::printf("|---|---|---|---|---|---|\n");
     for (int l = 0; l < 11; ++l) {
+        if (!chosen[l]) continue;
         double extra[3];
         for (int n = 0; n < 3; ++n) extra[n] = look[l][n] - plain[n];
         const double ratio = extra[2] / std::max(extra[1], 0.5);

@@ -8,12 +8,16 @@ vec4 surveillanceFontLabel( int i, FaceSlot f, float lw, vec3 accent, vec3 ink )
     float lh = max( 16.0 * px * Label_Size, 0.16 * sz.y );
     vec4 r = labelUV[i];
     float tw = lh * max( labelAspect( r ), 0.5 );
+    // Nothing of the bar, its glitch shift or the logo in front reaches further than this.
+    float reach = 1.1 * ( length( vec2( 0.5 * tw + 0.25 * lh + 0.5 * lh * Text_Noise, 0.5 * lh ) ) + logoReach( lh ) );
+    // The sway moves the bar sideways by at most 0.18 lh: pixels beyond that are left before any
+    // trigonometry, so that faces far away cost little.
+    vec2 rest = vec2( ( f.lo.x + f.hi.x ) * 0.5, f.hi.y + 3.0 * lw + 0.62 * lh );
+    if ( any( greaterThan( abs( P - rest ), vec2( reach + abs( Text_Sway ) * lh * 0.19 + px, reach ) ) ) ) return vec4( 0.0 );
     float ph = f.id * 1.7;
     float zs = 1.0 + Text_Zoom * 0.09 * sin( time * 1.9 + ph );
     float sw = Text_Sway * 0.07 * sin( time * 1.3 + ph * 2.1 );
-    vec2 c0 = vec2( ( f.lo.x + f.hi.x ) * 0.5 + Text_Sway * lh * 0.18 * sin( time * 0.9 + ph ), f.hi.y + 3.0 * lw + 0.62 * lh );
-    // Nothing of the bar, its glitch shift or the logo in front reaches further than this.
-    float reach = 1.1 * ( length( vec2( 0.5 * tw + 0.25 * lh + 0.5 * lh * Text_Noise, 0.5 * lh ) ) + logoReach( lh ) );
+    vec2 c0 = vec2( rest.x + Text_Sway * lh * 0.18 * sin( time * 0.9 + ph ), rest.y );
     if ( any( greaterThan( abs( P - c0 ), vec2( reach ) ) ) ) return vec4( 0.0 );
     vec2 q = rot2( sw ) * ( P - c0 ) / zs;
     float nk = floor( time * 14.0 );

@@ -56,7 +56,9 @@ protected:
         const size_t components = N == 48 ? 2 : N == 96 ? 4 : N;
         for (size_t i = 0; i < N / components; ++i) {
             const std::string element = N == components ? name : std::string(name) + "[" + std::to_string(i) + "]";
-            glGetUniformfv(program, glGetUniformLocation(program, element.c_str()), v.data() + i * components);
+            const GLint location = glGetUniformLocation(program, element.c_str());
+            EXPECT_GE(location, 0) << element;  // a missing element would read back as zeros
+            glGetUniformfv(program, location, v.data() + i * components);
         }
         return v;
     }
@@ -120,7 +122,6 @@ TEST_F(FaceEffect, FaceSlotUniformsLabelsAndCardSlides) {
     const float dx = (t0.box[2] - t0.box[0]) * 0.25f * 0.5f;
     EXPECT_FLOAT_EQ(box[0], t0.box[0] - dx);
     EXPECT_FLOAT_EQ(box[2], t0.box[2] + dx);
-    for (size_t i = 8; i < 96; ++i) EXPECT_EQ(box[i], 0.0f) << i;  // past faceCount: zero
     const auto info = uniform<96>(program, "faceInfo");
     EXPECT_EQ(info[1], 1.0f);
     EXPECT_EQ(info[5], 2.0f);
@@ -130,6 +131,9 @@ TEST_F(FaceEffect, FaceSlotUniformsLabelsAndCardSlides) {
     EXPECT_FLOAT_EQ(eyes[0], t0.eyes[0]);
     const auto nm = uniform<96>(program, "faceNM");
     EXPECT_FLOAT_EQ(nm[3], t0.noseMouth[3]);
+    // Slots past faceCount (the third vec4 on) are zero in every array.
+    for (const auto* slots : {&box, &info, &eyes, &nm})
+        for (size_t i = 8; i < 96; ++i) EXPECT_EQ((*slots)[i], 0.0f) << i;
 
     // The default font (catalogue index 7) renders the labels into the atlas on unit 7.
     EXPECT_EQ(uniform<1>(program, "fontLabels")[0], 1.0f);
@@ -146,6 +150,7 @@ TEST_F(FaceEffect, FaceSlotUniformsLabelsAndCardSlides) {
     EXPECT_LT(off[0], 0.0f);
     EXPECT_GT(off[2], 0.0f);
     EXPECT_EQ(off[1], 0.0f);
+    for (size_t i = 4; i < 48; ++i) EXPECT_EQ(off[i], 0.0f) << i;
 
     // Built-in font, "ID + Score", Surveillance: no atlas; the looks draw their own glyphs.
     face.set("Font", 0);
