@@ -28,8 +28,11 @@ case "$mode" in
     "$wine64" "$windows_build/module-answers.exe" "$(windows_path "$windows_build/OrvSablorne.dll")" \
       | tr -d '\r' > "$out/windows.txt"
     diff -u "$out/linux.txt" "$out/windows.txt"
-    count=$(sed -n 's/^parameters\t//p' "$out/windows.txt")
-    "$linux_build/ffgl-host" "$linux_build/OrvSablorne.so" --list | grep -qx "parameters: $count" \
+    count=$(sed -n 's/^parameters\t//p' "$out/windows.txt" | tr -d '\r')
+    # Read the whole listing first: grep -q stops reading early, and the host's broken pipe would
+    # fail the pipeline.
+    listing=$("$linux_build/ffgl-host" "$linux_build/OrvSablorne.so" --list)
+    grep -qx "parameters: $count" <<< "$listing" \
       || { echo "ffgl-host --list does not count $count parameters"; exit 1; }
     echo "the Windows module gives the same identity and the same $count controls as the Linux module"
     ;;

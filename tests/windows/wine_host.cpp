@@ -11,6 +11,7 @@
 #include "host/DefaultGLState.h"
 #include "host/HostTextures.h"
 #include "host/ModuleAnswers.h"
+#include "host/StraightAlpha.h"
 
 #include <GL/glew.h>
 #include <GL/wglew.h>
@@ -223,6 +224,7 @@ int render(const std::string& path, const std::string& picturePath, const std::s
     std::printf("GL: %s, %s\n", glGetString(GL_RENDERER), glGetString(GL_VERSION));
     Module module(path);
     std::vector<unsigned char> last = drawFrames(module, picture, width, height, frames);
+    headless::unpremultiply(last.data(), last.size() / 4);  // PNG holds straight alpha, as ffgl-host writes it
     if (!stbi_write_png(out.c_str(), width, height, 4, last.data(), width * 4)) throw Failure("cannot write " + out);
     return 0;
 }
