@@ -57,9 +57,9 @@ vec4 lookFlowerVeil()
                 // Shaded as a sphere lit from above, with a cream centre on open blossoms.
                 vec3 nrm = vec3( fq, sqrt( max( 1.0 - r * r, 0.0 ) ) );
                 float lit = 0.8 + 0.22 * nrm.z + 0.18 * nrm.y;
-                float spec = pow( max( dot( nrm, normalize( vec3( -0.3, 0.6, 0.75 ) ) ), 0.0 ), 22.0 );
+                float shine = pow( max( dot( nrm, normalize( vec3( -0.3, 0.6, 0.75 ) ) ), 0.0 ), 22.0 );
                 float depth = L2 / 2.0;
-                vec3 colour = vec3( clamp( 1.12 * lit, 0.0, 1.0 ) ) * ( 0.86 + 0.14 * depth ) + spec * 0.4 * depth;
+                vec3 colour = vec3( clamp( 1.12 * lit, 0.0, 1.0 ) ) * ( 0.86 + 0.14 * depth ) + shine * 0.4 * depth;
                 colour = mix( colour, vec3( 0.95, 0.9, 0.75 ), open * ( 1.0 - smoothstep( 0.08, 0.2, r ) ) );
                 acc = over( acc, vec4( clamp( colour, 0.0, 1.0 ), 1.0 ) * fl );
                 acc.rgb *= 1.0 - 0.14 * ( 1.0 - smoothstep( 0.8, 1.4, r ) ) * ( 1.0 - fl );
