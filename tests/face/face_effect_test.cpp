@@ -6,6 +6,7 @@
 #include "face/Face.h"
 #include "face/FaceSlots.h"
 #include "face/FrameReadback.h"
+#include "face/detector/DetectorRuntime.h"
 #include "face_test_shaders.h"
 #include "text/FontCatalogue.h"
 #include "text/LabelAtlas.h"
@@ -235,6 +236,7 @@ TEST_F(FaceEffect, ReadbacksAreSpacedAndWaitForAnIdleWorker) {
     ASSERT_TRUE(worker.busy());
     const int polls = readback.fencePolls();
     EXPECT_EQ(polls, frames);
+    EXPECT_EQ(readback.longestFenceWaitNs(), 0u) << "outside sync mode no poll waits";
 
     // While the worker is busy: no poll and no readback, however late.
     for (int i = 0; i < 3; ++i) {
@@ -276,19 +278,17 @@ TEST_F(FaceEffect, TheWorkerStopsOnCleanUpReInitialisationAndDestruction) {
         init(face);
         init(face);
         face.UseSyncMode(false);
-        stub.hold();
+        stub.hold(10s);  // never released: only the stop request ends the call
         for (int i = 0; i < 200 && stub.running() == 0; ++i) {
             frame(face);
             std::this_thread::sleep_for(1ms);
         }
         ASSERT_EQ(stub.running(), 1);
-        std::thread releaser([&] {
-            std::this_thread::sleep_for(20ms);
-            stub.release();
-        });
-        face.DeInitGL();  // joins after the held detection
-        releaser.join();
+        face.DeInitGL();  // ends the held detection, then joins
+        EXPECT_EQ(stub.stopped(), 1);
+        EXPECT_EQ(stub.outwaited(), 0) << "the clean-up waited for the detection";
         EXPECT_FALSE(host_->process(face));  // not initialised: the frame is refused, nothing breaks
+        stub.release();
     }
     {
         FaceProbe face;
@@ -309,6 +309,77 @@ TEST_F(FaceEffect, TheWorkerStopsOnCleanUpReInitialisationAndDestruction) {
         face.UseDetector(stub.call());
         init(face);
     }
+    {
+        FaceProbe face;  // destroyed during a detection, without GL clean-up
+        face.UseDetector(stub.call());
+        init(face);
+        face.UseSyncMode(false);
+        stub.hold(10s);
+        for (int i = 0; i < 200 && stub.running() == 0; ++i) {
+            frame(face);
+            std::this_thread::sleep_for(1ms);
+        }
+        ASSERT_EQ(stub.running(), 1);
+    }
+    EXPECT_EQ(stub.stopped(), 2);
+    EXPECT_EQ(stub.outwaited(), 0);
+    stub.release();
+}
+
+TEST_F(FaceEffect, SyncModeWaitsAtMostItsBoundForADetectorThatNeverReturns) {
+    orvtest::StubDetector never;
+    never.hold(20s);
+    face::DetectionWorker worker;
+    ASSERT_TRUE(worker.start(never.call(), true));
+    face::FrameReadback readback;
+    ffgl::ScreenQuad quad;
+    ASSERT_TRUE(readback.compile());
+    ASSERT_TRUE(quad.create());
+    FFGLTextureStruct texture{96, 64, 96, 64, host_->texture()};
+    face::FrameReadback::Frame f;
+    f.input = &texture;
+    f.viewportWidth = 96;
+    f.viewportHeight = 64;
+    f.sync = true;
+    f.syncTimeoutNs = 300000000;  // 0.3 s for the fence and the worker together
+    const auto started = std::chrono::steady_clock::now();
+    readback.perFrame(f, worker, quad);
+    // Ten times the bound: generous for a busy machine, far below a wait for the detector.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 3s);
+    EXPECT_EQ(readback.readbacksIssued(), 1);
+    EXPECT_EQ(never.running(), 1) << "the frame returned while the detection still runs";
+    EXPECT_LE(readback.longestFenceWaitNs(), f.syncTimeoutNs);
+    // The next frames neither wait nor read back while the worker is busy.
+    for (int i = 0; i < 3; ++i) readback.perFrame(f, worker, quad);
+    EXPECT_EQ(readback.readbacksIssued(), 1);
+    EXPECT_EQ(never.running(), 1);
+    worker.stop();
+    EXPECT_EQ(never.outwaited(), 0);
+    readback.release();
+    quad.release();
+}
+
+TEST_F(FaceEffect, WithoutAUsableDetectorNoReadbackRunsUntilANewInstanceTriesAgain) {
+    detector::setLogFunction([](const char*) {});
+    detector::setRuntimeLibrary("/nonexistent/folder/libonnxruntime.so");
+    {
+        FaceProbe face;  // the real detector, in lock-step
+        init(face);
+        frame(face);  // the first detection tries to load the runtime and fails
+        EXPECT_EQ(face.Readback().readbacksIssued(), 1);
+        EXPECT_EQ(detector::networkState(), detector::NetworkState::Failed);
+        for (int i = 0; i < 3; ++i) frame(face);
+        EXPECT_EQ(face.Readback().readbacksIssued(), 1) << "no readback while nothing can detect";
+
+        FaceProbe another;  // a new instance lets the next detection try once more
+        EXPECT_EQ(detector::networkState(), detector::NetworkState::NotTried);
+        frame(face);
+        EXPECT_EQ(face.Readback().readbacksIssued(), 2);
+        EXPECT_EQ(detector::networkState(), detector::NetworkState::Failed);
+        face.DeInitGL();
+    }
+    detector::setRuntimeLibrary("");
+    detector::setLogFunction(nullptr);
 }
 
 }  // namespace

@@ -16,7 +16,8 @@ struct StubDetector::State {
     std::condition_variable released;
     std::vector<StubFace> faces;
     bool held = false;
-    int calls = 0, running = 0, mostAtOnce = 0;
+    std::chrono::milliseconds holdLimit{0};
+    int calls = 0, running = 0, mostAtOnce = 0, stopped = 0, outwaited = 0;
 };
 
 StubDetector::StubDetector() : state_(std::make_shared<State>()) {}
@@ -28,14 +29,24 @@ void StubDetector::setFaces(std::vector<StubFace> faces) {
 
 face::DetectorCall StubDetector::call() const {
     std::shared_ptr<State> s = state_;
-    return [s](unsigned char* result, unsigned char*, int width, int height, int) -> int* {
+    return [s](unsigned char* result, unsigned char*, int width, int height, int, detector::RunStop& stop) -> int* {
         std::vector<StubFace> faces;
         {
+            // As the real detector does, a stop request ends a call at once, held or not.
+            const detector::RunStop::Hook hook(&stop, [s] {
+                std::lock_guard<std::mutex> lock(s->mutex);
+                s->released.notify_all();
+            });
             std::unique_lock<std::mutex> lock(s->mutex);
             ++s->calls;
             s->mostAtOnce = std::max(s->mostAtOnce, ++s->running);
-            s->released.wait(lock, [&] { return !s->held; });
+            if (!s->released.wait_for(lock, s->holdLimit, [&] { return !s->held || stop.requested(); }))
+                ++s->outwaited;
             --s->running;
+            if (stop.requested()) {
+                ++s->stopped;
+                return nullptr;
+            }
             faces = s->faces;
         }
         const int count = std::min(static_cast<int>(faces.size()), static_cast<int>(FACEDETECT_MAX_FACES));
@@ -67,14 +78,25 @@ int StubDetector::running() const {
     return state_->running;
 }
 
+int StubDetector::stopped() const {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    return state_->stopped;
+}
+
 int StubDetector::mostAtOnce() const {
     std::lock_guard<std::mutex> lock(state_->mutex);
     return state_->mostAtOnce;
 }
 
-void StubDetector::hold() {
+void StubDetector::hold(std::chrono::milliseconds limit) {
     std::lock_guard<std::mutex> lock(state_->mutex);
     state_->held = true;
+    state_->holdLimit = limit;
+}
+
+int StubDetector::outwaited() const {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    return state_->outwaited;
 }
 
 void StubDetector::release() {

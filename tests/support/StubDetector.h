@@ -1,11 +1,13 @@
 // A stand-in for the face detector, for tests and benchmarks: it "finds" chosen faces in any
 // picture, with upright landmarks that pass the plausibility test, in the detector's own result
 // layout. It counts its calls and how many run at the same time, and can hold every call until
-// released, to keep a worker busy on purpose.
+// released, to keep a worker busy on purpose. Like the real detector, it ends a call at once when
+// the worker's stop request comes (returning null).
 #pragma once
 
 #include "face/DetectorCall.h"
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -30,10 +32,14 @@ public:
     int calls() const;
     int running() const;
     int mostAtOnce() const;
+    // Calls ended by a stop request.
+    int stopped() const;
 
-    // While held, calls wait inside the detector until released.
-    void hold();
+    // While held, calls wait inside the detector until released, or at most `limit`: a call that
+    // runs out its limit (which only a fault would let happen) is counted by outwaited().
+    void hold(std::chrono::milliseconds limit = std::chrono::hours(1));
     void release();
+    int outwaited() const;
 
 private:
     struct State;
