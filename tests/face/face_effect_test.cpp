@@ -126,6 +126,9 @@ TEST_F(FaceEffect, FaceSlotUniformsLabelsAndCardSlides) {
     const auto info = uniform<96>(program, "faceInfo");
     EXPECT_EQ(info[1], 1.0f);
     EXPECT_EQ(info[5], 2.0f);
+    EXPECT_EQ(uniformInt(program, "faceId[0]"), 1);
+    EXPECT_EQ(uniformInt(program, "faceId[1]"), 2);
+    EXPECT_EQ(uniformInt(program, "faceId[2]"), 0);
     EXPECT_FLOAT_EQ(info[2], 0.53f);
     EXPECT_FLOAT_EQ(info[0], 0.18f);
     const auto eyes = uniform<96>(program, "faceEyes");
@@ -380,6 +383,106 @@ TEST_F(FaceEffect, WithoutAUsableDetectorNoReadbackRunsUntilANewInstanceTriesAga
     }
     detector::setRuntimeLibrary("");
     detector::setLogFunction(nullptr);
+}
+
+TEST_F(FaceEffect, EachFaceControlReachesTheEffectWhenChangedOnALiveInstance) {
+    orvtest::StubDetector stub;
+    const orvtest::StubFace a{0.3f, 0.0f, 0.4f, 0.2f, 50}, b{0.45f, 0.8f, 0.55f, 1.0f, 50};
+    stub.setFaces({a});
+    FaceProbe face;
+    face.UseDetector(stub.call());
+    init(face);
+    frame(face);
+    ASSERT_EQ(face.Tracks().size(), 1u);  // score 0.5 against Min_Confidence 0.45
+    const GLuint program = face.MainProgram().id();
+
+    face.set("Min_Confidence", 0.6f);
+    frame(face);
+    EXPECT_EQ(face.Tracks()[0].misses, 1) << "Min_Confidence";
+    face.set("Min_Confidence", 0.45f);
+    face.set("Max_Box_Size", 0.05f);
+    frame(face);
+    EXPECT_EQ(face.Tracks()[0].misses, 2) << "Max_Box_Size";
+    face.set("Max_Box_Size", 0.6f);
+    stub.setFaces({a, b});
+    frame(face);
+    EXPECT_EQ(face.Tracks()[0].misses, 0);
+    ASSERT_EQ(face.Tracks().size(), 2u);
+
+    face.set("Box_Pad", 1.0f);
+    frame(face);
+    EXPECT_NEAR(uniform<96>(program, "faceBox")[0], a.x0 - 0.05f, 1e-5) << "Box_Pad";
+    face.set("Box_Pad", 0.25f);
+
+    // Two cards one above the other: wide cards (Card_Size) that are tall (Card_Aspect) overlap
+    // and slide apart; with either control the other way they do not.
+    struct Card {
+        float size, aspect;
+        bool slides;
+    } cards[] = {{0.4f, 0.4f, false}, {3.0f, 1.6f, false}, {3.0f, 0.4f, true}};
+    for (const Card& c : cards) {
+        face.set("Card_Size", c.size);
+        face.set("Card_Aspect", c.aspect);
+        frame(face);
+        EXPECT_EQ(uniform<48>(program, "cardOff")[0] != 0.0f, c.slides) << "Card_Size " << c.size << ", Card_Aspect " << c.aspect;
+    }
+
+    // Smooth: 0 moves the box 0.65 of the way to the new target in one frame, 1 moves it 0.07.
+    struct Smoothing {
+        float smooth, shift, k;
+    } smoothing[] = {{0.0f, 0.05f, 0.65f}, {1.0f, 0.1f, 0.07f}};
+    for (const Smoothing& m : smoothing) {
+        face.set("Smooth", m.smooth);
+        stub.setFaces({{a.x0 + m.shift, a.y0, a.x1 + m.shift, a.y1, 50}, b});
+        const float before = face.Tracks()[0].box[0];
+        frame(face);
+        const float target = face.Tracks()[0].targetBox[0];
+        EXPECT_GT(target, before + 0.02f);
+        EXPECT_NEAR(face.Tracks()[0].box[0], before + m.k * (target - before), 1e-5) << "Smooth " << m.smooth;
+    }
+
+    // Every control the effect read exists under that name.
+    std::string missing;
+    for (const std::string& name : face.MissingParamReads()) missing += name + " ";
+    EXPECT_EQ(missing, "") << "controls read under names that no control has";
+    face.DeInitGL();
+}
+
+TEST_F(FaceEffect, DetectionAndTheViewportChangedMidRunResizeTheReadback) {
+    orvtest::StubDetector stub;
+    stub.setFaces({{0.3f, 0.3f, 0.45f, 0.7f}});
+    host_ = std::make_unique<orvtest::HostFrame>(480, 270);
+    FaceProbe face;
+    face.UseDetector(stub.call());
+    FFGLViewportStruct viewport{0, 0, 480, 270};
+    ASSERT_EQ(face.InitGL(&viewport), ffgl::kSuccess);
+    struct Step {
+        int detection, width, height;
+        int readbackWidth, readbackHeight;
+    } steps[] = {
+        {0, 480, 270, 368, 207},  // "Normal (320)": 76,800 pixels
+        {1, 480, 270, 480, 270},  // "Crowd (640)": the whole viewport
+        {0, 480, 270, 368, 207},
+        {0, 320, 180, 320, 180},  // a smaller viewport fits the budget
+        {4, 200, 50, 200, 64},    // the height raised to 64
+    };
+    int calls = stub.calls();
+    for (const Step& s : steps) {
+        SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height) + ", Detection " + std::to_string(s.detection));
+        face.set("Detection", static_cast<float>(s.detection));
+        if (s.width != host_->width() || s.height != host_->height()) {
+            host_ = std::make_unique<orvtest::HostFrame>(s.width, s.height);
+            FFGLViewportStruct resized{0, 0, static_cast<uint32_t>(s.width), static_cast<uint32_t>(s.height)};
+            ASSERT_EQ(face.Resize(&resized), ffgl::kSuccess);
+        }
+        frame(face);
+        EXPECT_EQ(face.Readback().lastSize().width, s.readbackWidth);
+        EXPECT_EQ(face.Readback().lastSize().height, s.readbackHeight);
+        EXPECT_EQ(stub.calls(), ++calls) << "a readback and a detection every frame";
+        ASSERT_EQ(face.Tracks().size(), 1u);
+        EXPECT_NEAR(face.Tracks()[0].targetBox[0], 0.3f, 0.02f) << "the face where it is";
+    }
+    face.DeInitGL();
 }
 
 }  // namespace
