@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 namespace {
 
@@ -55,6 +56,19 @@ protected:
     std::string folder(const char* name) { return (root_ / name).string() + "/"; }
     fs::path root_;
 };
+
+TEST(UserFolders, ManyThreadsAskingAtOnceAllGetTheSameList) {
+    // The list is built on first use; threads asking at the same time must neither race on it
+    // nor see it half built.
+    std::vector<std::vector<std::string>> seen(8);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < seen.size(); ++t)
+        threads.emplace_back([&seen, t] {
+            for (int i = 0; i < 50; ++i) seen[t] = fx::userFolders();
+        });
+    for (auto& thread : threads) thread.join();
+    for (const auto& list : seen) EXPECT_EQ(list, fx::userFolders());
+}
 
 TEST_F(LogoFiles, SearchTakesTheFirstFolderThenTheNameOrder) {
     const std::vector<std::string> folders = {folder("a"), folder("b")};

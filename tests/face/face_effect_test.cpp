@@ -485,4 +485,74 @@ TEST_F(FaceEffect, DetectionAndTheViewportChangedMidRunResizeTheReadback) {
     face.DeInitGL();
 }
 
+TEST_F(FaceEffect, AHostTextureLargerThanThePictureKeepsTheFacesWhereTheyAre) {
+    // A 96 x 64 picture, black with a white face-sized box, in the corner of a 128 x 128 texture
+    // whose unused part is white: only the picture may reach the detector.
+    orvtest::StubDetector stub;
+    stub.findWhiteBox();
+    FaceProbe face;
+    face.UseDetector(stub.call());
+    init(face);
+    std::vector<uint8_t> px(128 * 128 * 4, 255);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 96; ++x) {
+            const bool box = x >= 30 && x < 45 && y >= 20 && y < 50;
+            for (int c = 0; c < 3; ++c) px[(static_cast<size_t>(y) * 128 + x) * 4 + c] = box ? 255 : 0;
+        }
+    host_->setInputPadded(96, 64, 128, 128, px.data());
+    frame(face);
+    ASSERT_EQ(face.Tracks().size(), 1u);
+    const auto& box = face.Tracks()[0].targetBox;
+    EXPECT_NEAR(box[0], 30.0f / 96, 0.02f);
+    EXPECT_NEAR(box[1], 20.0f / 64, 0.02f);
+    EXPECT_NEAR(box[2], 45.0f / 96, 0.02f);
+    EXPECT_NEAR(box[3], 50.0f / 64, 0.02f);
+    face.DeInitGL();
+}
+
+TEST_F(FaceEffect, AReadbackTargetThatCannotBeMadeSkipsTheFrameAndChangesNothing) {
+    orvtest::StubDetector stub;
+    face::DetectionWorker worker;
+    ASSERT_TRUE(worker.start(stub.call(), false));
+    face::FrameReadback readback;
+    ffgl::ScreenQuad quad;
+    ASSERT_TRUE(readback.compile());
+    ASSERT_TRUE(quad.create());
+    FFGLTextureStruct texture{96, 64, 96, 64, host_->texture()};
+    GLuint hostBuffer = 0;
+    glGenBuffers(1, &hostBuffer);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, hostBuffer);
+    face::FrameReadback::Frame f;
+    f.input = &texture;
+    f.viewportWidth = 1000000;  // scaled to the budget, still far wider than any texture may be
+    f.viewportHeight = 1;
+    f.now = 1000000000;
+    readback.perFrame(f, worker, quad);
+    EXPECT_EQ(readback.readbacksIssued(), 0);
+    EXPECT_FALSE(readback.inFlight());
+    EXPECT_FALSE(worker.busy());
+    GLint bound = 0;
+    glGetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &bound);
+    EXPECT_EQ(static_cast<GLuint>(bound), hostBuffer);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    // A later frame with a usable size reads back as usual.
+    f.viewportWidth = 96;
+    f.viewportHeight = 64;
+    f.now += 50000000;
+    readback.perFrame(f, worker, quad);
+    EXPECT_EQ(readback.readbacksIssued(), 1);
+    EXPECT_EQ(readback.lastSize().width, 96);
+    while (readback.inFlight()) readback.perFrame(f, worker, quad);
+    EXPECT_TRUE(worker.waitUntilIdle(5s));
+    EXPECT_EQ(stub.calls(), 1);
+    glGetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &bound);
+    EXPECT_EQ(static_cast<GLuint>(bound), hostBuffer);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    glDeleteBuffers(1, &hostBuffer);
+    worker.stop();
+    readback.release();
+    quad.release();
+}
+
 }  // namespace

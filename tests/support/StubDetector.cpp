@@ -17,8 +17,31 @@ struct StubDetector::State {
     std::vector<StubFace> faces;
     bool held = false;
     std::chrono::milliseconds holdLimit{0};
+    bool whiteBox = false;
     int calls = 0, running = 0, mostAtOnce = 0, stopped = 0, outwaited = 0;
 };
+
+namespace {
+
+std::vector<StubFace> whiteBoxIn(const unsigned char* bgr, int width, int height, int step) {
+    int x0 = width, y0 = height, x1 = -1, y1 = -1;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const unsigned char* p = bgr + static_cast<size_t>(y) * step + static_cast<size_t>(x) * 3;
+            if (p[0] > 200 && p[1] > 200 && p[2] > 200) {
+                x0 = std::min(x0, x);
+                y0 = std::min(y0, y);
+                x1 = std::max(x1, x);
+                y1 = std::max(y1, y);
+            }
+        }
+    if (x1 < 0) return {};
+    // Rows top first: y upwards in the face is 1 - row / height.
+    return {{static_cast<float>(x0) / width, 1.0f - static_cast<float>(y1 + 1) / height,
+             static_cast<float>(x1 + 1) / width, 1.0f - static_cast<float>(y0) / height}};
+}
+
+}  // namespace
 
 StubDetector::StubDetector() : state_(std::make_shared<State>()) {}
 
@@ -29,7 +52,8 @@ void StubDetector::setFaces(std::vector<StubFace> faces) {
 
 face::DetectorCall StubDetector::call() const {
     std::shared_ptr<State> s = state_;
-    return [s](unsigned char* result, unsigned char*, int width, int height, int, detector::RunStop& stop) -> int* {
+    return [s](unsigned char* result, unsigned char* bgr, int width, int height, int step,
+               detector::RunStop& stop) -> int* {
         std::vector<StubFace> faces;
         {
             // As the real detector does, a stop request ends a call at once, held or not.
@@ -48,6 +72,7 @@ face::DetectorCall StubDetector::call() const {
                 return nullptr;
             }
             faces = s->faces;
+            if (s->whiteBox) faces = whiteBoxIn(bgr, width, height, step);
         }
         const int count = std::min(static_cast<int>(faces.size()), static_cast<int>(FACEDETECT_MAX_FACES));
         std::memcpy(result, &count, sizeof count);
@@ -76,6 +101,11 @@ int StubDetector::calls() const {
 int StubDetector::running() const {
     std::lock_guard<std::mutex> lock(state_->mutex);
     return state_->running;
+}
+
+void StubDetector::findWhiteBox() {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    state_->whiteBox = true;
 }
 
 int StubDetector::stopped() const {

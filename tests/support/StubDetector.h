@@ -25,6 +25,10 @@ public:
 
     // The faces every later call finds.
     void setFaces(std::vector<StubFace> faces);
+    // From now on, instead: one face over the bounding box of the picture's white pixels (all
+    // three channels above 200), none when there are none; for tests of where the picture
+    // handed to the detector came from.
+    void findWhiteBox();
     // The call to hand to Face::UseDetector (shares this stub's state).
     face::DetectorCall call() const;
 
