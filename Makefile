@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS  ?= $(shell nproc)
 DEMO_INPUT ?= node_modules/@vladmandic/face-api/demo/sample5.jpg
 
-.PHONY: setup configure build demo test test-sanitize clean
+.PHONY: setup configure build demo test test-sanitize test-tsan clean
 
 setup:
 	@scripts/setup.sh
@@ -47,5 +47,14 @@ test-sanitize: setup
 	@cd $(SANITIZE_BUILD) && UBSAN_OPTIONS=$(SANITIZE_OPTIONS) ASAN_OPTIONS=detect_leaks=0:$(SANITIZE_OPTIONS) \
 	  ctest --output-on-failure -j 2 -R '$(RUNS_THE_DETECTOR_RUNTIME)'
 
+# The thread tests (the detection worker, the detector gate, the tracker) under ThreadSanitizer,
+# in a build folder of their own; only those test programs are built.
+TSAN_BUILD ?= build-tsan
+TSAN_TESTS = tests/face/detection_worker_test tests/face/face_tracker_test
+test-tsan: setup
+	@cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_TSAN=ON -DORV_BUILD_BENCH=OFF -DORV_FUZZ=OFF >/dev/null
+	@cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(notdir $(TSAN_TESTS))
+	@for t in $(TSAN_TESTS); do TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 $(TSAN_BUILD)/$$t || exit 1; done
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) out
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(TSAN_BUILD) out

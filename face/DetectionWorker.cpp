@@ -14,6 +14,7 @@ bool DetectionWorker::start(DetectorCall detector, bool syncMode) {
         std::lock_guard<std::mutex> lock(detectMutex);
         stopWorker = false;
     }
+    runStop_.clear();
     try {
         thread_ = std::thread(&DetectionWorker::run, this, std::move(detector), syncMode);
     } catch (const std::system_error&) {
@@ -28,6 +29,7 @@ void DetectionWorker::stop() {
         stopWorker = true;
     }
     pixelsReady.notify_all();
+    runStop_.request();
     if (thread_.joinable()) thread_.join();
     published_.notify_all();
 }
@@ -91,7 +93,7 @@ void DetectionWorker::run(DetectorCall detector, bool syncMode) {
         int* found = nullptr;
         if (sized && detector) {
             try {
-                found = detector(result.data(), bgr.data(), w, h, w * 3);
+                found = detector(result.data(), bgr.data(), w, h, w * 3, runStop_);
             } catch (...) {
                 found = nullptr;
             }

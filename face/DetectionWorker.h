@@ -1,7 +1,8 @@
 // One instance's detection worker: a thread that waits for a picture in the shared slot, runs the
 // detector on it (through the process-wide gate unless in sync mode), and publishes the list of
-// detections. It never touches GL. The destructor stops and joins the thread, so an instance
-// that is destroyed without its GL clean-up leaves no thread behind.
+// detections. It never touches GL. Stopping ends a detection in flight through the detector's
+// stop request and then joins the thread; the destructor stops too, so an instance that is
+// destroyed without its GL clean-up leaves no thread behind.
 #pragma once
 
 #include "face/DetectorCall.h"
@@ -28,7 +29,7 @@ public:
 
     // Starts the thread (stopping a running one first). False when no thread can be made.
     bool start(DetectorCall detector, bool syncMode);
-    // Asks the thread to end and joins it; a detection already running finishes first.
+    // Asks the thread to end, ends the detection it may be running, and joins it.
     void stop();
     bool running() const { return thread_.joinable(); }
 
@@ -48,6 +49,7 @@ private:
     void run(DetectorCall detector, bool syncMode);
 
     std::thread thread_;
+    detector::RunStop runStop_;
     std::mutex detectMutex;
     std::condition_variable pixelsReady;
     std::condition_variable published_;

@@ -5,8 +5,10 @@
 namespace face {
 
 DetectorGate& DetectorGate::shared() {
-    static DetectorGate gate;
-    return gate;
+    // Never destroyed: a worker of an instance the host never removed may still pass through it
+    // while static objects are destroyed at process exit.
+    static DetectorGate* const gate = new DetectorGate;
+    return *gate;
 }
 
 bool DetectorGate::enter(const std::function<bool()>& stopping) {

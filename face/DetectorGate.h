@@ -12,7 +12,7 @@ class DetectorGate {
 public:
     static constexpr int kMaxRunning = 2;
 
-    // The one gate of the process, created on first use.
+    // The one gate of the process, created on first use and never destroyed.
     static DetectorGate& shared();
 
     // Waits for a free place and takes it; false (no place taken) once `stopping` says so.

@@ -8,6 +8,9 @@
 Face::Face() : Face(faceLooksSource()) {}
 
 Face::Face(const std::string& looksCode) : detector_(face::realDetector()), sync_(face::syncModeFromEnvironment()) {
+    // A runtime that failed to load may have been put in place since: each new instance lets
+    // the next detection try once more.
+    face::retryRealDetector();
     AddFaceControls();
     SetupBrand("", "", false, 1, 0);
     EnablePreFixed(40, 24);
@@ -29,6 +32,7 @@ FFResult Face::Render(ProcessOpenGLStruct* frame) {
 }
 
 void Face::ReadbackStep(const FFGLTextureStruct& input) {
+    if (realDetector_ && !face::realDetectorUsable()) return;  // nothing could look at the picture
     face::FrameReadback::Frame f;
     f.input = &input;
     f.viewportWidth = static_cast<int>(Viewport().width);

@@ -19,7 +19,10 @@ public:
 
     // Test and benchmark seam: the detector the worker calls from the next initialisation on
     // (the real facedetect_cnn by default).
-    void UseDetector(face::DetectorCall detector) { detector_ = std::move(detector); }
+    void UseDetector(face::DetectorCall detector) {
+        detector_ = std::move(detector);
+        realDetector_ = false;
+    }
     // Lock-step detection on or off from the next frame on (FX_FACE_SYNC at construction).
     void UseSyncMode(bool on) { sync_ = on; }
 
@@ -47,6 +50,7 @@ private:
     std::string TextValue(const char* name) const;
 
     face::DetectorCall detector_;
+    bool realDetector_ = true;
     bool sync_ = false;
     face::FrameReadback readback_;
     face::DetectionWorker worker_;

@@ -13,6 +13,7 @@ void fillFaceSlots(std::vector<FaceTrack>& tracks, float bp, int labelMode, Name
         const float dx = (t.box[2] - t.box[0]) * bp * 0.5f, dy = (t.box[3] - t.box[1]) * bp * 0.5f;
         slots.box[i] = {t.box[0] - dx, t.box[1] - dy, t.box[2] + dx, t.box[3] + dy};
         slots.info[i] = {t.alpha, static_cast<float>(t.id), t.confidence, t.age};
+        slots.id[i] = t.id;
         slots.eyes[i] = t.eyes;
         slots.noseMouth[i] = t.noseMouth;
         refreshLabelNumbers(t, now);

@@ -15,6 +15,7 @@ struct FaceSlots {
     int count = 0;
     std::array<Vec4, kMaxFaces> box{}, info{}, eyes{}, noseMouth{}, labelUV{};
     std::array<Vec2, kMaxFaces> cardOff{};
+    std::array<int32_t, kMaxFaces> id{};  // exact; info's float copy is exact only up to 2^24
     std::array<std::string, kMaxFaces> labels;
     float fontLabels = 0;
 };

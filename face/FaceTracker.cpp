@@ -1,6 +1,7 @@
 #include "face/FaceTracker.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace face {
 
@@ -64,7 +65,8 @@ void FaceTracker::match(const TrackerSettings& s, const std::vector<FaceDetectio
     for (size_t j = 0; j < d.size(); ++j) {
         if (taken[j] || !eligible[j] || tracks_.size() >= static_cast<size_t>(kMaxFaces)) continue;
         FaceTrack t;
-        t.id = nextTrackId_++;
+        t.id = nextTrackId_;
+        nextTrackId_ = nextTrackId_ == std::numeric_limits<int32_t>::max() ? 1 : nextTrackId_ + 1;
         t.box = t.targetBox = boxOf(d[j]);
         t.eyes = t.targetEyes = eyesOf(d[j]);
         t.noseMouth = t.targetNoseMouth = noseMouthOf(d[j]);

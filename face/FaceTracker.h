@@ -4,6 +4,7 @@
 
 #include "face/FaceTypes.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace face {
@@ -20,19 +21,23 @@ float boxOverlap(const Vec4& a, const Vec4& b);
 
 class FaceTracker {
 public:
+    // `firstId`: the identity of the first track (1; tests start elsewhere).
+    explicit FaceTracker(int32_t firstId = 1) : nextTrackId_(firstId) {}
+
     // One rendered frame. `published` is the list published since the last step, or null when
     // none was: only a new list is matched; smoothing, fades, ageing and removal run every step.
     void step(const TrackerSettings& settings, const std::vector<FaceDetection>* published);
 
     const std::vector<FaceTrack>& tracks() const { return tracks_; }
     std::vector<FaceTrack>& tracks() { return tracks_; }
-    int nextTrackId() const { return nextTrackId_; }
+    int32_t nextTrackId() const { return nextTrackId_; }
 
 private:
     void match(const TrackerSettings& settings, const std::vector<FaceDetection>& published);
 
     std::vector<FaceTrack> tracks_;
-    int nextTrackId_ = 1;
+    // After the largest 32-bit identity the count starts again at 1 (never undefined overflow).
+    int32_t nextTrackId_;
 };
 
 }  // namespace face

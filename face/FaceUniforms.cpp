@@ -26,6 +26,8 @@ void Face::OnMainUniforms(ffgl::GlProgram& program) {
                   static_cast<double>(platform::monotonicNanoseconds()) / 1e9, slots);
     sendVec4s(program, "faceBox", slots.box);
     sendVec4s(program, "faceInfo", slots.info);
+    if (const GLint location = program.location("faceId"); location >= 0)
+        glUniform1iv(location, kMaxFaces, slots.id.data());
     sendVec4s(program, "faceEyes", slots.eyes);
     sendVec4s(program, "faceNM", slots.noseMouth);
 

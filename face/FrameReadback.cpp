@@ -3,6 +3,7 @@
 #include "face/detector/tools/DetectionBudget.h"
 #include "fx_passes.h"
 #include "ffgl/ScopedBindings.h"
+#include "platform/Platform.h"
 
 #include <algorithm>
 #include <cstring>
@@ -49,8 +50,11 @@ void FrameReadback::perFrame(const Frame& frame, DetectionWorker& worker, const 
     const bool issued = issue(frame, quad);
     glBindBuffer(GL_PIXEL_PACK_BUFFER, static_cast<GLuint>(packBinding));
     if (!issued || !frame.sync) return;
-    if (poll(kSyncTimeoutNs, packBinding, worker))
-        worker.waitUntilIdle(std::chrono::nanoseconds(kSyncTimeoutNs));
+    // One bound for the fence and the worker together.
+    const int64_t started = platform::monotonicNanoseconds();
+    if (!poll(frame.syncTimeoutNs, packBinding, worker)) return;
+    const int64_t left = static_cast<int64_t>(frame.syncTimeoutNs) - (platform::monotonicNanoseconds() - started);
+    if (left > 0) worker.waitUntilIdle(std::chrono::nanoseconds(left));
 }
 
 bool FrameReadback::issue(const Frame& frame, const ffgl::ScreenQuad& quad) {
@@ -94,6 +98,7 @@ bool FrameReadback::issue(const Frame& frame, const ffgl::ScreenQuad& quad) {
 
 bool FrameReadback::poll(uint64_t timeoutNs, GLint packBinding, DetectionWorker& worker) {
     ++polls_;
+    longestFenceWaitNs_ = std::max(longestFenceWaitNs_, timeoutNs);
     const GLenum wait = glClientWaitSync(fence_, GL_SYNC_FLUSH_COMMANDS_BIT, timeoutNs);
     if (wait == GL_TIMEOUT_EXPIRED) return false;
     glDeleteSync(fence_);

@@ -42,6 +42,8 @@ public:
         int detectionOption = 1;
         int64_t now = 0;  // monotonic nanoseconds
         bool sync = false;
+        // In sync mode, the most the frame waits for the fence and the worker together.
+        uint64_t syncTimeoutNs = kSyncTimeoutNs;
     };
     // One frame's step: poll the readback in flight, or start a new one when the worker is free
     // and the last one is at least 40 ms old (in sync mode: always, then wait for the detections).
@@ -52,6 +54,8 @@ public:
     int fencePolls() const { return polls_; }
     bool inFlight() const { return fence_ != nullptr; }
     ReadbackSize lastSize() const { return {fenceWidth_, fenceHeight_}; }
+    // The longest time-out any fence poll was given (0: no poll ever waited).
+    uint64_t longestFenceWaitNs() const { return longestFenceWaitNs_; }
 
 private:
     bool issue(const Frame& frame, const ffgl::ScreenQuad& quad);
@@ -66,6 +70,7 @@ private:
     int64_t lastReadbackNs_ = 0;
     bool everIssued_ = false;
     int issued_ = 0, polls_ = 0;
+    uint64_t longestFenceWaitNs_ = 0;
 };
 
 }  // namespace face

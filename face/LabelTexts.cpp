@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace face {
 
@@ -73,7 +74,10 @@ std::string labelText(int mode, const std::string& id, const std::string& name, 
 
 std::string NameBook::nameFor(int32_t id, const std::string& fallback) {
     auto it = nameIndexById_.find(id);
-    if (it == nameIndexById_.end()) it = nameIndexById_.emplace(id, nextNameIndex_++).first;
+    if (it == nameIndexById_.end()) {
+        it = nameIndexById_.emplace(id, nextNameIndex_).first;
+        nextNameIndex_ = nextNameIndex_ == std::numeric_limits<int32_t>::max() ? 0 : nextNameIndex_ + 1;
+    }
     if (names_.empty()) return fallback;
     const auto count = static_cast<int64_t>(names_.size());
     return names_[static_cast<size_t>(((static_cast<int64_t>(it->second) % count) + count) % count)];

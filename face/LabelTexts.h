@@ -37,6 +37,9 @@ std::string labelText(int mode, const std::string& id, const std::string& name, 
 // Names follow identities in order of first appearance, wrapping around the list.
 class NameBook {
 public:
+    // `firstIndex`: the name index of the first identity (0; tests start elsewhere).
+    explicit NameBook(int32_t firstIndex = 0) : nextNameIndex_(firstIndex) {}
+
     // The name of an identity: its list entry, or `fallback` when the list is empty.
     std::string nameFor(int32_t id, const std::string& fallback);
     // Parses `text` when it differs from the last one; indices already given stay.
@@ -45,7 +48,7 @@ public:
 
 private:
     std::map<int32_t, int32_t> nameIndexById_;
-    int32_t nextNameIndex_ = 0;
+    int32_t nextNameIndex_;  // after the largest 32-bit index, 0 again (never undefined overflow)
     std::string namesText_;
     std::vector<std::string> names_;
 };

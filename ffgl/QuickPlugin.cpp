@@ -3,6 +3,7 @@
 #include "ffgl_shaders.h"
 #include "platform/Platform.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ffglqs {
@@ -99,14 +100,20 @@ void Plugin::ResetTriggers() {
 
 float Plugin::ParamValue(const std::string& name, float fallback) const {
     const Param* p = GetParam(name);
+    if (!p) NoteMissingRead(name);
     return p && !p->isTextual() ? p->value() : fallback;
 }
 
 int Plugin::OptionIndex(const std::string& name, int fallback) const {
     const Param* p = GetParam(name);
+    if (!p) NoteMissingRead(name);
     if (!p || p->isTextual()) return fallback;
     if (auto* option = dynamic_cast<const ParamOption*>(p)) return option->index();
     return static_cast<int>(std::lround(p->value()));
+}
+
+void Plugin::NoteMissingRead(const std::string& name) const {
+    if (std::find(missingReads_.begin(), missingReads_.end(), name) == missingReads_.end()) missingReads_.push_back(name);
 }
 
 Param* Plugin::AddRange(const std::string& name, float defaultValue, float minimum, float maximum) {

@@ -42,6 +42,9 @@ public:
     float ParamValue(const std::string& name, float fallback) const;
     // An option's index (rounded half away from zero), or `fallback`.
     int OptionIndex(const std::string& name, int fallback) const;
+    // Names the two reads above were asked for that name no parameter, each once: a misspelt
+    // name silently gives its fallback in a frame, so tests check that this stays empty.
+    const std::vector<std::string>& MissingParamReads() const { return missingReads_; }
 
 protected:
     // Hooks for effects.
@@ -61,6 +64,8 @@ protected:
     Param* AddFile(const std::string& name, std::vector<std::string> extensions);
 
 private:
+    void NoteMissingRead(const std::string& name) const;
+    mutable std::vector<std::string> missingReads_;
     void Update();
     void ResetTriggers();
 

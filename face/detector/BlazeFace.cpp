@@ -53,6 +53,7 @@ struct Owned {
 using SessionOptions = Owned<OrtSessionOptions, &OrtApi::ReleaseSessionOptions>;
 using TypeInfo = Owned<OrtTypeInfo, &OrtApi::ReleaseTypeInfo>;
 using Value = Owned<OrtValue, &OrtApi::ReleaseValue>;
+using RunOptions = Owned<OrtRunOptions, &OrtApi::ReleaseRunOptions>;
 
 // The name and float tensor shape of one input or output.
 struct Port {
@@ -138,7 +139,7 @@ BlazeFace::~BlazeFace() {
     api.ReleaseSession(session_);
 }
 
-std::vector<FaceCandidate> BlazeFace::detect(const float* input) const {
+std::vector<FaceCandidate> BlazeFace::detect(const float* input, RunStop* stop) const {
     const OnnxRuntime& rt = *runtime_;
     const OrtApi& api = rt.api();
     const int64_t shape[4] = {1, kInputSide, kInputSide, 3};
@@ -151,7 +152,17 @@ std::vector<FaceCandidate> BlazeFace::detect(const float* input) const {
     const char* outputNames[4] = {scoreNames_[0].c_str(), regressorNames_[0].c_str(), scoreNames_[1].c_str(),
                                   regressorNames_[1].c_str()};
     OrtValue* produced[4] = {};
-    OrtStatus* status = api.Run(session_, nullptr, inputNames, inputs, 1, outputNames, 4, produced);
+    RunOptions options(api);
+    rt.check(api.CreateRunOptions(&options.p));
+    OrtStatus* status = nullptr;
+    {
+        // A stop request terminates the run; the runtime then returns an error status.
+        OrtRunOptions* running = options.p;
+        const RunStop::Hook hook(stop, [&api, running] {
+            if (OrtStatus* ended = api.RunOptionsSetTerminate(running)) api.ReleaseStatus(ended);
+        });
+        status = api.Run(session_, options.p, inputNames, inputs, 1, outputNames, 4, produced);
+    }
     Value outputs[4] = {Value(api), Value(api), Value(api), Value(api)};
     for (int i = 0; i < 4; ++i) outputs[i].p = produced[i];
     rt.check(status);

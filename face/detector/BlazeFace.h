@@ -5,6 +5,7 @@
 
 #include "FaceCandidate.h"
 #include "OnnxRuntime.h"
+#include "RunStop.h"
 
 #include <memory>
 #include <string>
@@ -29,8 +30,9 @@ public:
 
     // Runs one tile: kInputValues floats, RGB scaled to -1..1, laid out NHWC. Returns the faces
     // scoring at least kScoreThreshold, with box and keypoints in tile coordinates from 0 to 1
-    // (top-left origin), not yet merged. Thread-safe.
-    std::vector<FaceCandidate> detect(const float* input) const;
+    // (top-left origin), not yet merged. Thread-safe. A request on `stop` (may be null) ends the
+    // run early: it then throws std::runtime_error like any failed run.
+    std::vector<FaceCandidate> detect(const float* input, RunStop* stop = nullptr) const;
 
 private:
     std::shared_ptr<const OnnxRuntime> runtime_;

@@ -29,6 +29,7 @@ void ORT_API_CALL logRuntimeMessage(void*, OrtLoggingLevel, const char*, const c
 
 struct Setup {
     std::mutex mutex;
+    std::atomic<NetworkState> state{NetworkState::NotTried};
     std::string library;  // empty: the default
     bool tried = false;
     std::shared_ptr<const BlazeFace> network;
@@ -64,6 +65,7 @@ void setRuntimeLibrary(const std::string& utf8Path) {
     s.library = utf8Path;
     s.tried = false;
     s.network.reset();
+    s.state = NetworkState::NotTried;
 }
 
 std::string defaultRuntimeLibrary() {
@@ -92,7 +94,19 @@ std::shared_ptr<const BlazeFace> sharedNetwork() {
     } catch (...) {
         log("the network cannot be built; faces are not detected");
     }
+    s.state = s.network ? NetworkState::Ready : NetworkState::Failed;
     return s.network;
+}
+
+NetworkState networkState() { return setup().state.load(); }
+
+void retryFailedNetwork() {
+    Setup& s = setup();
+    // A build in progress holds the mutex; its outcome is what a retry would find anyway.
+    std::unique_lock<std::mutex> lock(s.mutex, std::try_to_lock);
+    if (!lock.owns_lock() || !s.tried || s.network) return;
+    s.tried = false;
+    s.state = NetworkState::NotTried;
 }
 
 }  // namespace detector

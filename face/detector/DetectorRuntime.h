@@ -26,4 +26,11 @@ std::string defaultRuntimeLibrary();
 // The shared network, built on first use; null when it cannot be built.
 std::shared_ptr<const BlazeFace> sharedNetwork();
 
+// Where the shared network stands, read without waiting for a build in progress.
+enum class NetworkState { NotTried, Ready, Failed };
+NetworkState networkState();
+// After a failed build, the next detection tries again (the runtime may have been put in place
+// since). Does nothing otherwise.
+void retryFailedNetwork();
+
 }  // namespace detector

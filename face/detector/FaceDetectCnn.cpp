@@ -5,6 +5,7 @@
 
 #include "DetectorRuntime.h"
 #include "ResultRecords.h"
+#include "RunStop.h"
 #include "TiledDetection.h"
 
 #include <cstdint>
@@ -13,6 +14,11 @@
 
 extern "C" int* facedetect_cnn(unsigned char* result_buffer, unsigned char* rgb_image_data, int width,
                                 int height, int step) {
+    return detector::facedetectStoppable(result_buffer, rgb_image_data, width, height, step, nullptr);
+}
+
+int* detector::facedetectStoppable(unsigned char* result_buffer, unsigned char* rgb_image_data, int width, int height,
+                                   int step, RunStop* stop) {
     if (!result_buffer) return nullptr;
     const int32_t none = 0;
     std::memcpy(result_buffer, &none, sizeof(none));
@@ -24,8 +30,9 @@ extern "C" int* facedetect_cnn(unsigned char* result_buffer, unsigned char* rgb_
     try {
         const auto network = detector::sharedNetwork();
         if (!network) return reinterpret_cast<int*>(result_buffer);
+        if (stop && stop->requested()) return nullptr;
         const detector::BgrPicture picture{rgb_image_data, width, height, static_cast<size_t>(step)};
-        return detector::writeResultRecords(detector::detectFaces(*network, picture), result_buffer);
+        return detector::writeResultRecords(detector::detectFaces(*network, picture, stop), result_buffer);
     } catch (...) {
         return nullptr;
     }

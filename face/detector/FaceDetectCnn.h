@@ -31,4 +31,13 @@ int* facedetect_cnn(unsigned char* result_buffer, unsigned char* rgb_image_data,
 #ifdef __cplusplus
 }
 #endif
+
+#ifdef __cplusplus
+namespace detector {
+class RunStop;
+// facedetect_cnn that a request on `stop` (may be null) ends early, with a null result.
+int* facedetectStoppable(unsigned char* resultBuffer, unsigned char* bgr, int width, int height, int step,
+                         RunStop* stop);
+}  // namespace detector
+#endif
 #endif

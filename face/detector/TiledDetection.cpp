@@ -25,11 +25,12 @@ bool keptByTile(const FaceCandidate& f, const Tile& t, int width, int height) {
 
 }  // namespace
 
-std::vector<FaceCandidate> detectFaces(const BlazeFace& network, const BgrPicture& picture) {
+std::vector<FaceCandidate> detectFaces(const BlazeFace& network, const BgrPicture& picture, RunStop* stop) {
     const int side = BlazeFace::kInputSide;
     std::vector<float> input(BlazeFace::kInputValues);
     std::vector<FaceCandidate> found;
     for (const Tile& tile : tileLayout(picture.width, picture.height)) {
+        if (stop && stop->requested()) throw std::runtime_error("the detection was stopped");
         // The part of the tile inside the picture, scaled into the network input; the rest of the
         // input stays black.
         PixelRect from;
@@ -53,7 +54,7 @@ std::vector<FaceCandidate> detectFaces(const BlazeFace& network, const BgrPictur
         const double sy = static_cast<double>(from.height) / into.height;
         const auto px = [&](float u) { return static_cast<float>(from.x + (u * side - into.x) * sx); };
         const auto py = [&](float v) { return static_cast<float>(from.y + (v * side - into.y) * sy); };
-        for (FaceCandidate f : network.detect(input.data())) {
+        for (FaceCandidate f : network.detect(input.data(), stop)) {
             f.x0 = px(f.x0);
             f.x1 = px(f.x1);
             f.y0 = py(f.y0);

@@ -11,7 +11,7 @@
 namespace detector {
 
 // `picture` is at least 1 x 1. Result in pixels of the picture, best score first. Throws
-// std::runtime_error when a run of the network fails.
-std::vector<FaceCandidate> detectFaces(const BlazeFace& network, const BgrPicture& picture);
+// std::runtime_error when a run of the network fails or a request on `stop` (may be null) ended it.
+std::vector<FaceCandidate> detectFaces(const BlazeFace& network, const BgrPicture& picture, RunStop* stop = nullptr);
 
 }  // namespace detector

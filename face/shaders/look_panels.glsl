@@ -37,7 +37,7 @@ vec4 lookPanels()
             vec2 lq = ( P - l0 ) / vec2( 0.75 * lh, lh );
             if ( lq.y >= 0.0 && lq.y < 1.0 && lq.x >= 0.0 && lq.x < 7.0 )
             {
-                float t = tagInk( lq, int( floor( lq.x ) ), f.id, f.conf );
+                float t = tagInk( lq, int( floor( lq.x ) ), f.code, f.conf );
                 result = over( vec4( mix( yc, vec3( 0.0 ), t ) * f.fa, f.fa ), result );
             }
         }

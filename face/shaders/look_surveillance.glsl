@@ -55,7 +55,7 @@ vec4 surveillanceHexLabel( FaceSlot f, float lw, vec3 accent, vec3 ink )
     if ( all( greaterThanEqual( P, l0 ) ) && all( lessThanEqual( P, l1 ) ) )
     {
         vec2 lp = ( P - l0 - vec2( 0.3 * cw, 0.08 * lh ) ) / vec2( cw, 0.84 * lh );
-        float t = tagInk( lp, int( floor( lp.x ) ), f.id, f.conf );
+        float t = tagInk( lp, int( floor( lp.x ) ), f.code, f.conf );
         o = vec4( mix( accent, ink, t ) * f.fa, f.fa );
     }
     return over( brandLogoBeside( P, l0, lh ) * f.fa, o );

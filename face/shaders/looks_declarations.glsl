@@ -28,19 +28,19 @@ float glyph( vec2 lp, int g )
 }
 
 // The n-th hex digit from the left (n = 0..3) of a face's code.
-int codeDigit( float id, int n ) { return ( faceIdCode( id ) >> ( 4 * ( 3 - n ) ) ) & 15; }
+int codeDigit( int code, int n ) { return ( code >> ( 4 * ( 3 - n ) ) ) & 15; }
 // The glyph of character ci of an "IDID SS" tag: four code digits, a blank, two score digits.
-int tagGlyph( int ci, float id, float confidence )
+int tagGlyph( int ci, int code, float confidence )
 {
-    if ( ci >= 0 && ci < 4 ) return codeDigit( id, ci );
+    if ( ci >= 0 && ci < 4 ) return codeDigit( code, ci );
     int c = faceScoreDigits( confidence );
     if ( ci == 5 ) return c / 10;
     if ( ci == 6 ) return c - ( c / 10 ) * 10;
     return -1;
 }
-float tagInk( vec2 lp, int ci, float id, float confidence )
+float tagInk( vec2 lp, int ci, int code, float confidence )
 {
-    int g = tagGlyph( ci, id, confidence );
+    int g = tagGlyph( ci, code, confidence );
     return g < 0 ? 0.0 : glyph( vec2( fract( lp.x ), lp.y ), g );
 }
 
@@ -79,6 +79,7 @@ struct FaceSlot
 {
     float fa;    // alpha
     float id;
+    int code;    // ID code of the exact identity
     float conf;
     float age;
     vec2 lo, hi; // padded box
@@ -91,6 +92,7 @@ FaceSlot faceSlot( int i )
     FaceSlot f;
     f.fa = faceInfo[i].x;
     f.id = faceInfo[i].y;
+    f.code = faceIdCode( faceId[i] );
     f.conf = faceInfo[i].z;
     f.age = faceInfo[i].w;
     f.lo = toP( faceBox[i].xy );

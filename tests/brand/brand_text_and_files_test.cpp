@@ -6,11 +6,20 @@
 
 #include <gtest/gtest.h>
 
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#include <stb/stb_image_write.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 namespace {
 
@@ -55,6 +64,19 @@ protected:
     std::string folder(const char* name) { return (root_ / name).string() + "/"; }
     fs::path root_;
 };
+
+TEST(UserFolders, ManyThreadsAskingAtOnceAllGetTheSameList) {
+    // The list is built on first use; threads asking at the same time must neither race on it
+    // nor see it half built.
+    std::vector<std::vector<std::string>> seen(8);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < seen.size(); ++t)
+        threads.emplace_back([&seen, t] {
+            for (int i = 0; i < 50; ++i) seen[t] = fx::userFolders();
+        });
+    for (auto& thread : threads) thread.join();
+    for (const auto& list : seen) EXPECT_EQ(list, fx::userFolders());
+}
 
 TEST_F(LogoFiles, SearchTakesTheFirstFolderThenTheNameOrder) {
     const std::vector<std::string> folders = {folder("a"), folder("b")};
@@ -135,6 +157,64 @@ TEST(LogoPicture, BrokenOrAbsurdFilesGiveNoPicture) {
     EXPECT_FALSE(brand::decodeLogo(nullptr, 0).ok());
     EXPECT_FALSE(brand::loadLogoFile("/nonexistent/logo.png").ok());
     EXPECT_FALSE(brand::loadLogoFile("").ok());
+}
+
+TEST(LogoPicture, RunningOutOfMemoryGivesNoPictureAndTheNextOneStillLoads) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers reserve address space that a memory limit would take away";
+#else
+    // Run-length encoded TGA files: small on disk, 144 MB and 4 MB decoded.
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("orv-logo-oom-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const auto write = [&](const char* name, int side) {
+        const std::vector<uint8_t> one = {200, 40, 40, 255};
+        std::vector<uint8_t> px;
+        px.reserve(static_cast<size_t>(side) * 4);
+        for (int i = 0; i < side; ++i) px.insert(px.end(), one.begin(), one.end());
+        // One row repeated: the writer reads rows through the pointer and the stride.
+        const std::string path = (folder / name).string();
+        EXPECT_TRUE(stbi_write_tga(path.c_str(), side, 1, 4, px.data()));
+        // Rewrite the height in the header (bytes 14 and 15) and repeat the row's packets.
+        std::ifstream in(path, std::ios::binary);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+        in.close();
+        const std::vector<uint8_t> header(bytes.begin(), bytes.begin() + 18);
+        const std::vector<uint8_t> row(bytes.begin() + 18, bytes.end());
+        std::vector<uint8_t> out = header;
+        out[14] = static_cast<uint8_t>(side & 255);
+        out[15] = static_cast<uint8_t>(side >> 8);
+        for (int y = 0; y < side; ++y) out.insert(out.end(), row.begin(), row.end());
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(out.data()),
+                                                    static_cast<std::streamsize>(out.size()));
+        return path;
+    };
+    const std::string big = write("big.tga", 6000), small = write("small.tga", 1000);
+    ASSERT_TRUE(brand::loadLogoFile(small).ok());
+
+    // In a child process whose address space ends 96 MB above what it uses now.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        long pages = 0;
+        if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
+            std::fclose(statm);
+        }
+        const rlim_t used = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
+        const struct rlimit limit = {used + (96u << 20), used + (96u << 20)};
+        if (pages == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(3);
+        if (brand::loadLogoFile(big).ok()) ::_exit(1);
+        if (!brand::loadLogoFile(small).ok()) ::_exit(2);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the big picture loaded, 2: the small one failed after it, 3: no limit";
+    EXPECT_TRUE(brand::loadLogoFile(big).ok()) << "without the limit it loads";
+    fs::remove_all(folder);
+#endif
 }
 
 TEST(LogoPicture, JpegHuffmanTablesOfMoreThan256SymbolsAreRefusedAndRealPicturesStillDecode) {

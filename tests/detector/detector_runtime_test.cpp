@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <mutex>
 
+#include <unistd.h>
+
 using namespace detector_test;
 
 namespace {
@@ -77,6 +79,35 @@ TEST(DetectorRuntime, DefaultRuntimeLiesBesideTheProgram) {
         std::filesystem::canonical(ORV_BINARY_DIR "/tests/detector").string() + "/libonnxruntime.so";
     EXPECT_EQ(path, expected);
     EXPECT_TRUE(detector::sharedNetwork());
+}
+
+TEST(DetectorRuntime, AFailedLoadIsTriedAgainOnlyWhenAskedAndThenFindsTheRuntimePutInPlace) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("orv-runtime-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const fs::path copy = folder / "libonnxruntime.so";
+    const Picture hopper = loadPicture(graceHopperPath());
+    ASSERT_FALSE(hopper.empty());
+    detector::setLogFunction(&keepMessage);
+    detector::setRuntimeLibrary(copy.string());
+    EXPECT_EQ(detector::networkState(), detector::NetworkState::NotTried);
+    EXPECT_TRUE(detect(hopper).faces.empty());
+    EXPECT_EQ(detector::networkState(), detector::NetworkState::Failed);
+
+    // Put in place later: nothing changes until a retry is asked for.
+    fs::copy_file(detector::defaultRuntimeLibrary(), copy);
+    EXPECT_TRUE(detect(hopper).faces.empty());
+    detector::retryFailedNetwork();
+    EXPECT_EQ(detector::networkState(), detector::NetworkState::NotTried);
+    EXPECT_EQ(detect(hopper).faces.size(), 1u);
+    EXPECT_EQ(detector::networkState(), detector::NetworkState::Ready);
+    detector::retryFailedNetwork();  // a working network stays
+    EXPECT_EQ(detector::networkState(), detector::NetworkState::Ready);
+
+    detector::setRuntimeLibrary("");
+    detector::setLogFunction(nullptr);
+    fs::remove_all(folder);
 }
 
 }  // namespace

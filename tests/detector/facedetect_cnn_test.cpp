@@ -1,6 +1,7 @@
 // facedetect_cnn end to end on real photographs: values, layout, tiling and threads.
 #include "DetectorPictures.h"
 #include "face/detector/DetectorRuntime.h"
+#include "face/detector/RunStop.h"
 #include "face/detector/TiledDetection.h"
 #include "face/detector/tools/DetectionBudget.h"
 #include "face/detector/tools/LabelledPhotos.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <thread>
 
@@ -193,6 +195,41 @@ TEST_F(FaceDetectCnn, TwoThreadsAtOnceMatchOne) {
             for (size_t i = 0; i < d.faces.size(); ++i)
                 EXPECT_EQ(0, std::memcmp(&d.faces[i], &alone[t].faces[i], sizeof(Record))) << "thread " << t;
         }
+}
+
+TEST_F(FaceDetectCnn, AStopRequestEndsADetectionBeforeOrWhileItRuns) {
+    // A group photograph at "Full (1920)", many tiles and runs of the network: long enough for a
+    // request from another thread to land while it runs.
+    Picture group = loadPicture(groupPhotoPath(5));
+    ASSERT_FALSE(group.empty());
+    group = detector_tools::scaled(group, 1920, 1080);
+    std::vector<unsigned char> buffer(FACEDETECT_RESULT_BUFFER_BYTES);
+    auto run = [&](detector::RunStop* stop) {
+        return readRecords(detector::facedetectStoppable(buffer.data(), group.pixels.data(), group.width,
+                                                         group.height, static_cast<int>(group.step()), stop),
+                           buffer.data());
+    };
+    const Detection whole = run(nullptr);
+    ASSERT_TRUE(whole.ok);
+    ASSERT_GT(whole.faces.size(), 0u);
+
+    detector::RunStop before;
+    before.request();
+    EXPECT_FALSE(run(&before).ok) << "requested before the call";
+
+    detector::RunStop during;
+    std::thread requester([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        during.request();
+    });
+    const Detection ended = run(&during);
+    requester.join();
+    EXPECT_FALSE(ended.ok) << "requested while it ran";
+
+    during.clear();  // cleared: the next detection runs to its end with the same faces
+    const Detection again = run(&during);
+    ASSERT_TRUE(again.ok);
+    EXPECT_EQ(again.faces.size(), whole.faces.size());
 }
 
 }  // namespace

@@ -132,20 +132,70 @@ TEST(DetectionWorker, StopsFromEveryStateAndCanStartAgain) {
     }
     {
         orvtest::StubDetector slow;
-        slow.hold();
+        slow.hold(10s);  // never released: only the stop request ends the call
         auto busy = std::make_unique<face::DetectionWorker>();
         ASSERT_TRUE(busy->start(slow.call(), false));
         busy->handOver(picture(64, 64), 64, 64);
         ASSERT_TRUE(eventually([&] { return slow.running() == 1; }));
-        std::thread releaser([&] {
-            std::this_thread::sleep_for(20ms);
-            slow.release();
-        });
-        busy.reset();  // destroyed during a detection: it finishes first, then the thread ends
-        releaser.join();
+        busy.reset();  // destroyed during a detection: the detection is ended, the thread joined
         EXPECT_EQ(slow.calls(), 1);
+        EXPECT_EQ(slow.stopped(), 1);
+        EXPECT_EQ(slow.outwaited(), 0);
+        EXPECT_EQ(slow.running(), 0);
     }
     EXPECT_EQ(stub.running(), 0);
+}
+
+TEST(DetectionWorker, StoppingEndsTheRunningDetectionAndNoLaterOneStarts) {
+    struct Case {
+        const char* what;
+        bool sync;
+    } cases[] = {{"through the gate", false}, {"in sync mode", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        orvtest::StubDetector never;
+        never.hold(10s);
+        face::DetectionWorker worker;
+        ASSERT_TRUE(worker.start(never.call(), c.sync));
+        worker.handOver(picture(64, 64), 64, 64);
+        ASSERT_TRUE(eventually([&] { return never.running() == 1; }));
+        worker.stop();
+        EXPECT_FALSE(worker.running());
+        EXPECT_EQ(never.stopped(), 1);
+        EXPECT_EQ(never.outwaited(), 0) << "the stop waited for the detector instead of ending it";
+        // A new start clears the request: the next detection runs to its end.
+        never.release();
+        ASSERT_TRUE(worker.start(never.call(), c.sync));
+        worker.handOver(picture(64, 64), 64, 64);
+        EXPECT_TRUE(worker.waitUntilIdle(5s));
+        EXPECT_EQ(never.calls(), 2);
+        EXPECT_EQ(never.stopped(), 1);
+    }
+}
+
+TEST(RunStop, EndsTheRunInFlightOrTheNextOneAtOnce) {
+    detector::RunStop stop;
+    int ended = 0;
+    {
+        const detector::RunStop::Hook hook(&stop, [&] { ++ended; });
+        EXPECT_EQ(ended, 0);
+        stop.request();
+        EXPECT_EQ(ended, 1);
+    }
+    stop.request();  // no run in flight: only remembered
+    EXPECT_EQ(ended, 1);
+    {
+        const detector::RunStop::Hook hook(&stop, [&] { ++ended; });  // the request came first
+        EXPECT_EQ(ended, 2);
+    }
+    stop.clear();
+    {
+        const detector::RunStop::Hook hook(&stop, [&] { ++ended; });
+        EXPECT_FALSE(stop.requested());
+    }
+    EXPECT_EQ(ended, 2);
+    const detector::RunStop::Hook none(nullptr, [&] { ++ended; });  // nothing to install
+    EXPECT_EQ(ended, 2);
 }
 
 }  // namespace

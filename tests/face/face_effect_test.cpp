@@ -6,6 +6,7 @@
 #include "face/Face.h"
 #include "face/FaceSlots.h"
 #include "face/FrameReadback.h"
+#include "face/detector/DetectorRuntime.h"
 #include "face_test_shaders.h"
 #include "text/FontCatalogue.h"
 #include "text/LabelAtlas.h"
@@ -125,6 +126,9 @@ TEST_F(FaceEffect, FaceSlotUniformsLabelsAndCardSlides) {
     const auto info = uniform<96>(program, "faceInfo");
     EXPECT_EQ(info[1], 1.0f);
     EXPECT_EQ(info[5], 2.0f);
+    EXPECT_EQ(uniformInt(program, "faceId[0]"), 1);
+    EXPECT_EQ(uniformInt(program, "faceId[1]"), 2);
+    EXPECT_EQ(uniformInt(program, "faceId[2]"), 0);
     EXPECT_FLOAT_EQ(info[2], 0.53f);
     EXPECT_FLOAT_EQ(info[0], 0.18f);
     const auto eyes = uniform<96>(program, "faceEyes");
@@ -235,6 +239,7 @@ TEST_F(FaceEffect, ReadbacksAreSpacedAndWaitForAnIdleWorker) {
     ASSERT_TRUE(worker.busy());
     const int polls = readback.fencePolls();
     EXPECT_EQ(polls, frames);
+    EXPECT_EQ(readback.longestFenceWaitNs(), 0u) << "outside sync mode no poll waits";
 
     // While the worker is busy: no poll and no readback, however late.
     for (int i = 0; i < 3; ++i) {
@@ -276,19 +281,17 @@ TEST_F(FaceEffect, TheWorkerStopsOnCleanUpReInitialisationAndDestruction) {
         init(face);
         init(face);
         face.UseSyncMode(false);
-        stub.hold();
+        stub.hold(10s);  // never released: only the stop request ends the call
         for (int i = 0; i < 200 && stub.running() == 0; ++i) {
             frame(face);
             std::this_thread::sleep_for(1ms);
         }
         ASSERT_EQ(stub.running(), 1);
-        std::thread releaser([&] {
-            std::this_thread::sleep_for(20ms);
-            stub.release();
-        });
-        face.DeInitGL();  // joins after the held detection
-        releaser.join();
+        face.DeInitGL();  // ends the held detection, then joins
+        EXPECT_EQ(stub.stopped(), 1);
+        EXPECT_EQ(stub.outwaited(), 0) << "the clean-up waited for the detection";
         EXPECT_FALSE(host_->process(face));  // not initialised: the frame is refused, nothing breaks
+        stub.release();
     }
     {
         FaceProbe face;
@@ -309,6 +312,247 @@ TEST_F(FaceEffect, TheWorkerStopsOnCleanUpReInitialisationAndDestruction) {
         face.UseDetector(stub.call());
         init(face);
     }
+    {
+        FaceProbe face;  // destroyed during a detection, without GL clean-up
+        face.UseDetector(stub.call());
+        init(face);
+        face.UseSyncMode(false);
+        stub.hold(10s);
+        for (int i = 0; i < 200 && stub.running() == 0; ++i) {
+            frame(face);
+            std::this_thread::sleep_for(1ms);
+        }
+        ASSERT_EQ(stub.running(), 1);
+    }
+    EXPECT_EQ(stub.stopped(), 2);
+    EXPECT_EQ(stub.outwaited(), 0);
+    stub.release();
+}
+
+TEST_F(FaceEffect, SyncModeWaitsAtMostItsBoundForADetectorThatNeverReturns) {
+    orvtest::StubDetector never;
+    never.hold(20s);
+    face::DetectionWorker worker;
+    ASSERT_TRUE(worker.start(never.call(), true));
+    face::FrameReadback readback;
+    ffgl::ScreenQuad quad;
+    ASSERT_TRUE(readback.compile());
+    ASSERT_TRUE(quad.create());
+    FFGLTextureStruct texture{96, 64, 96, 64, host_->texture()};
+    face::FrameReadback::Frame f;
+    f.input = &texture;
+    f.viewportWidth = 96;
+    f.viewportHeight = 64;
+    f.sync = true;
+    f.syncTimeoutNs = 300000000;  // 0.3 s for the fence and the worker together
+    const auto started = std::chrono::steady_clock::now();
+    readback.perFrame(f, worker, quad);
+    // Ten times the bound: generous for a busy machine, far below a wait for the detector.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 3s);
+    EXPECT_EQ(readback.readbacksIssued(), 1);
+    EXPECT_EQ(never.running(), 1) << "the frame returned while the detection still runs";
+    EXPECT_LE(readback.longestFenceWaitNs(), f.syncTimeoutNs);
+    // The next frames neither wait nor read back while the worker is busy.
+    for (int i = 0; i < 3; ++i) readback.perFrame(f, worker, quad);
+    EXPECT_EQ(readback.readbacksIssued(), 1);
+    EXPECT_EQ(never.running(), 1);
+    worker.stop();
+    EXPECT_EQ(never.outwaited(), 0);
+    readback.release();
+    quad.release();
+}
+
+TEST_F(FaceEffect, WithoutAUsableDetectorNoReadbackRunsUntilANewInstanceTriesAgain) {
+    detector::setLogFunction([](const char*) {});
+    detector::setRuntimeLibrary("/nonexistent/folder/libonnxruntime.so");
+    {
+        FaceProbe face;  // the real detector, in lock-step
+        init(face);
+        frame(face);  // the first detection tries to load the runtime and fails
+        EXPECT_EQ(face.Readback().readbacksIssued(), 1);
+        EXPECT_EQ(detector::networkState(), detector::NetworkState::Failed);
+        for (int i = 0; i < 3; ++i) frame(face);
+        EXPECT_EQ(face.Readback().readbacksIssued(), 1) << "no readback while nothing can detect";
+
+        FaceProbe another;  // a new instance lets the next detection try once more
+        EXPECT_EQ(detector::networkState(), detector::NetworkState::NotTried);
+        frame(face);
+        EXPECT_EQ(face.Readback().readbacksIssued(), 2);
+        EXPECT_EQ(detector::networkState(), detector::NetworkState::Failed);
+        face.DeInitGL();
+    }
+    detector::setRuntimeLibrary("");
+    detector::setLogFunction(nullptr);
+}
+
+TEST_F(FaceEffect, EachFaceControlReachesTheEffectWhenChangedOnALiveInstance) {
+    orvtest::StubDetector stub;
+    const orvtest::StubFace a{0.3f, 0.0f, 0.4f, 0.2f, 50}, b{0.45f, 0.8f, 0.55f, 1.0f, 50};
+    stub.setFaces({a});
+    FaceProbe face;
+    face.UseDetector(stub.call());
+    init(face);
+    frame(face);
+    ASSERT_EQ(face.Tracks().size(), 1u);  // score 0.5 against Min_Confidence 0.45
+    const GLuint program = face.MainProgram().id();
+
+    face.set("Min_Confidence", 0.6f);
+    frame(face);
+    EXPECT_EQ(face.Tracks()[0].misses, 1) << "Min_Confidence";
+    face.set("Min_Confidence", 0.45f);
+    face.set("Max_Box_Size", 0.05f);
+    frame(face);
+    EXPECT_EQ(face.Tracks()[0].misses, 2) << "Max_Box_Size";
+    face.set("Max_Box_Size", 0.6f);
+    stub.setFaces({a, b});
+    frame(face);
+    EXPECT_EQ(face.Tracks()[0].misses, 0);
+    ASSERT_EQ(face.Tracks().size(), 2u);
+
+    face.set("Box_Pad", 1.0f);
+    frame(face);
+    EXPECT_NEAR(uniform<96>(program, "faceBox")[0], a.x0 - 0.05f, 1e-5) << "Box_Pad";
+    face.set("Box_Pad", 0.25f);
+
+    // Two cards one above the other: wide cards (Card_Size) that are tall (Card_Aspect) overlap
+    // and slide apart; with either control the other way they do not.
+    struct Card {
+        float size, aspect;
+        bool slides;
+    } cards[] = {{0.4f, 0.4f, false}, {3.0f, 1.6f, false}, {3.0f, 0.4f, true}};
+    for (const Card& c : cards) {
+        face.set("Card_Size", c.size);
+        face.set("Card_Aspect", c.aspect);
+        frame(face);
+        EXPECT_EQ(uniform<48>(program, "cardOff")[0] != 0.0f, c.slides) << "Card_Size " << c.size << ", Card_Aspect " << c.aspect;
+    }
+
+    // Smooth: 0 moves the box 0.65 of the way to the new target in one frame, 1 moves it 0.07.
+    struct Smoothing {
+        float smooth, shift, k;
+    } smoothing[] = {{0.0f, 0.05f, 0.65f}, {1.0f, 0.1f, 0.07f}};
+    for (const Smoothing& m : smoothing) {
+        face.set("Smooth", m.smooth);
+        stub.setFaces({{a.x0 + m.shift, a.y0, a.x1 + m.shift, a.y1, 50}, b});
+        const float before = face.Tracks()[0].box[0];
+        frame(face);
+        const float target = face.Tracks()[0].targetBox[0];
+        EXPECT_GT(target, before + 0.02f);
+        EXPECT_NEAR(face.Tracks()[0].box[0], before + m.k * (target - before), 1e-5) << "Smooth " << m.smooth;
+    }
+
+    // Every control the effect read exists under that name.
+    std::string missing;
+    for (const std::string& name : face.MissingParamReads()) missing += name + " ";
+    EXPECT_EQ(missing, "") << "controls read under names that no control has";
+    face.DeInitGL();
+}
+
+TEST_F(FaceEffect, DetectionAndTheViewportChangedMidRunResizeTheReadback) {
+    orvtest::StubDetector stub;
+    stub.setFaces({{0.3f, 0.3f, 0.45f, 0.7f}});
+    host_ = std::make_unique<orvtest::HostFrame>(480, 270);
+    FaceProbe face;
+    face.UseDetector(stub.call());
+    FFGLViewportStruct viewport{0, 0, 480, 270};
+    ASSERT_EQ(face.InitGL(&viewport), ffgl::kSuccess);
+    struct Step {
+        int detection, width, height;
+        int readbackWidth, readbackHeight;
+    } steps[] = {
+        {0, 480, 270, 368, 207},  // "Normal (320)": 76,800 pixels
+        {1, 480, 270, 480, 270},  // "Crowd (640)": the whole viewport
+        {0, 480, 270, 368, 207},
+        {0, 320, 180, 320, 180},  // a smaller viewport fits the budget
+        {4, 200, 50, 200, 64},    // the height raised to 64
+    };
+    int calls = stub.calls();
+    for (const Step& s : steps) {
+        SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height) + ", Detection " + std::to_string(s.detection));
+        face.set("Detection", static_cast<float>(s.detection));
+        if (s.width != host_->width() || s.height != host_->height()) {
+            host_ = std::make_unique<orvtest::HostFrame>(s.width, s.height);
+            FFGLViewportStruct resized{0, 0, static_cast<uint32_t>(s.width), static_cast<uint32_t>(s.height)};
+            ASSERT_EQ(face.Resize(&resized), ffgl::kSuccess);
+        }
+        frame(face);
+        EXPECT_EQ(face.Readback().lastSize().width, s.readbackWidth);
+        EXPECT_EQ(face.Readback().lastSize().height, s.readbackHeight);
+        EXPECT_EQ(stub.calls(), ++calls) << "a readback and a detection every frame";
+        ASSERT_EQ(face.Tracks().size(), 1u);
+        EXPECT_NEAR(face.Tracks()[0].targetBox[0], 0.3f, 0.02f) << "the face where it is";
+    }
+    face.DeInitGL();
+}
+
+TEST_F(FaceEffect, AHostTextureLargerThanThePictureKeepsTheFacesWhereTheyAre) {
+    // A 96 x 64 picture, black with a white face-sized box, in the corner of a 128 x 128 texture
+    // whose unused part is white: only the picture may reach the detector.
+    orvtest::StubDetector stub;
+    stub.findWhiteBox();
+    FaceProbe face;
+    face.UseDetector(stub.call());
+    init(face);
+    std::vector<uint8_t> px(128 * 128 * 4, 255);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 96; ++x) {
+            const bool box = x >= 30 && x < 45 && y >= 20 && y < 50;
+            for (int c = 0; c < 3; ++c) px[(static_cast<size_t>(y) * 128 + x) * 4 + c] = box ? 255 : 0;
+        }
+    host_->setInputPadded(96, 64, 128, 128, px.data());
+    frame(face);
+    ASSERT_EQ(face.Tracks().size(), 1u);
+    const auto& box = face.Tracks()[0].targetBox;
+    EXPECT_NEAR(box[0], 30.0f / 96, 0.02f);
+    EXPECT_NEAR(box[1], 20.0f / 64, 0.02f);
+    EXPECT_NEAR(box[2], 45.0f / 96, 0.02f);
+    EXPECT_NEAR(box[3], 50.0f / 64, 0.02f);
+    face.DeInitGL();
+}
+
+TEST_F(FaceEffect, AReadbackTargetThatCannotBeMadeSkipsTheFrameAndChangesNothing) {
+    orvtest::StubDetector stub;
+    face::DetectionWorker worker;
+    ASSERT_TRUE(worker.start(stub.call(), false));
+    face::FrameReadback readback;
+    ffgl::ScreenQuad quad;
+    ASSERT_TRUE(readback.compile());
+    ASSERT_TRUE(quad.create());
+    FFGLTextureStruct texture{96, 64, 96, 64, host_->texture()};
+    GLuint hostBuffer = 0;
+    glGenBuffers(1, &hostBuffer);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, hostBuffer);
+    face::FrameReadback::Frame f;
+    f.input = &texture;
+    f.viewportWidth = 1000000;  // scaled to the budget, still far wider than any texture may be
+    f.viewportHeight = 1;
+    f.now = 1000000000;
+    readback.perFrame(f, worker, quad);
+    EXPECT_EQ(readback.readbacksIssued(), 0);
+    EXPECT_FALSE(readback.inFlight());
+    EXPECT_FALSE(worker.busy());
+    GLint bound = 0;
+    glGetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &bound);
+    EXPECT_EQ(static_cast<GLuint>(bound), hostBuffer);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    // A later frame with a usable size reads back as usual.
+    f.viewportWidth = 96;
+    f.viewportHeight = 64;
+    f.now += 50000000;
+    readback.perFrame(f, worker, quad);
+    EXPECT_EQ(readback.readbacksIssued(), 1);
+    EXPECT_EQ(readback.lastSize().width, 96);
+    while (readback.inFlight()) readback.perFrame(f, worker, quad);
+    EXPECT_TRUE(worker.waitUntilIdle(5s));
+    EXPECT_EQ(stub.calls(), 1);
+    glGetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &bound);
+    EXPECT_EQ(static_cast<GLuint>(bound), hostBuffer);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    glDeleteBuffers(1, &hostBuffer);
+    worker.stop();
+    readback.release();
+    quad.release();
 }
 
 }  // namespace

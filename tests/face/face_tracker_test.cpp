@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -157,6 +159,22 @@ TEST(FaceTracker, TheTwentyFifthFaceWaitsForAFreeSlotAndIdentitiesAreNeverReused
     EXPECT_EQ(tracker.tracks()[23].id, 25);  // the 25th face, with a new identity
     EXPECT_EQ(tracker.tracks()[23].targetBox[0], many[24].x0);
     EXPECT_EQ(tracker.nextTrackId(), 26);
+}
+
+TEST(FaceTracker, IdentitiesPastTheLargest32BitOneStartAgainAtOne) {
+    // Without the wrap the next identity would overflow a signed integer (undefined behaviour,
+    // reported by the sanitizer build).
+    const int32_t largest = std::numeric_limits<int32_t>::max();
+    FaceTracker tracker(largest - 1);
+    const TrackerSettings s;
+    std::vector<FaceDetection> three;
+    for (int i = 0; i < 3; ++i) three.push_back(det(i * 0.3f, 0.1f, i * 0.3f + 0.1f, 0.25f));
+    tracker.step(s, &three);
+    ASSERT_EQ(tracker.tracks().size(), 3u);
+    EXPECT_EQ(tracker.tracks()[0].id, largest - 1);
+    EXPECT_EQ(tracker.tracks()[1].id, largest);
+    EXPECT_EQ(tracker.tracks()[2].id, 1);
+    EXPECT_EQ(tracker.nextTrackId(), 2);
 }
 
 TEST(FaceTracker, SmoothingFollowsTheTargetAtTheSmoothRate) {

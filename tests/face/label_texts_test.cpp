@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -105,6 +107,17 @@ TEST(LabelTexts, LabelModesAndNamesFollowIdentities) {
     EXPECT_EQ(book.nameFor(100, "x"), "X");  // fourth identity: index 3, wraps to 0
 }
 
+TEST(LabelTexts, NameIndicesPastTheLargest32BitOneStartAgainAtZero) {
+    NameBook book(std::numeric_limits<int32_t>::max() - 1);
+    book.setNamesText("A, B, C");
+    // Indices 2^31 - 2 and 2^31 - 1 (names 0 and 1 of three), then 0 and 1 again.
+    EXPECT_EQ(book.nameFor(1, "x"), "A");
+    EXPECT_EQ(book.nameFor(2, "x"), "B");
+    EXPECT_EQ(book.nameFor(3, "x"), "A");
+    EXPECT_EQ(book.nameFor(4, "x"), "B");
+    EXPECT_EQ(book.nameFor(2, "x"), "B");
+}
+
 TEST(LabelTexts, TheLabelFontRule) {
     struct Case {
         int font, mode, style, catalogue, chosen;
@@ -164,6 +177,9 @@ TEST(FaceSlots, BoxesGrowByTheBoxPadAndEntriesPastTheCountStayZero) {
     EXPECT_EQ(slots.eyes[0], (Vec4{1, 2, 3, 4}));
     EXPECT_EQ(slots.noseMouth[0], (Vec4{5, 6, 7, 8}));
     EXPECT_EQ(slots.labels[0], "BD26 53");
+    EXPECT_EQ(slots.id[0], 1);
+    EXPECT_EQ(slots.id[1], 2);
+    EXPECT_EQ(slots.id[2], 0);
     EXPECT_EQ(slots.box[5], (Vec4{}));
     EXPECT_EQ(tracks[0].labelTime, 1.0);
 

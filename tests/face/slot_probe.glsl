@@ -12,7 +12,7 @@ void main()
     float keep = fontLabels + texture( labelTex, vec2( 0.5 ) ).r;
     for ( int i = 0; i < MAXF; ++i )
     {
-        keep += faceInfo[i].x + faceEyes[i].x + faceNM[i].x + labelUV[i].z + cardOff[i].x;
+        keep += faceInfo[i].x + float( faceId[i] ) + faceEyes[i].x + faceNM[i].x + labelUV[i].z + cardOff[i].x;
         vec4 b = faceBox[i];
         if ( i < faceCount && uv.x > b.x && uv.x < b.z && uv.y > b.y && uv.y < b.w ) inside = 1.0;
     }

@@ -33,9 +33,15 @@ void HostFrame::setInputFloat(int width, int height, const float* rgba) {
     upload(width, height, GL_RGBA32F, GL_FLOAT, rgba);
 }
 
-void HostFrame::upload(int width, int height, GLenum format, GLenum type, const void* pixels) {
+void HostFrame::setInputPadded(int width, int height, int hardwareWidth, int hardwareHeight, const uint8_t* rgba) {
+    upload(hardwareWidth, hardwareHeight, GL_RGBA8, GL_UNSIGNED_BYTE, rgba);
     inputWidth_ = width;
     inputHeight_ = height;
+}
+
+void HostFrame::upload(int width, int height, GLenum format, GLenum type, const void* pixels) {
+    inputWidth_ = hardwareWidth_ = width;
+    inputHeight_ = hardwareHeight_ = height;
     glBindTexture(GL_TEXTURE_2D, input_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width, height, 0, GL_RGBA, type, pixels);
@@ -47,7 +53,7 @@ void HostFrame::upload(int width, int height, GLenum format, GLenum type, const 
 
 bool HostFrame::process(CFFGLPlugin& plugin) {
     const uint32_t w = static_cast<uint32_t>(inputWidth_), h = static_cast<uint32_t>(inputHeight_);
-    FFGLTextureStruct texture{w, h, w, h, input_};
+    FFGLTextureStruct texture{w, h, static_cast<uint32_t>(hardwareWidth_), static_cast<uint32_t>(hardwareHeight_), input_};
     FFGLTextureStruct* inputs[] = {&texture};
     ProcessOpenGLStruct record{1, inputs, framebuffer_};
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);

@@ -23,6 +23,9 @@ public:
     void setInput(int width, int height, const uint8_t* rgba);
     // The same as a 32-bit float texture, which may hold any float, NaN and infinity included.
     void setInputFloat(int width, int height, const float* rgba);
+    // A picture of width x height in the lower-left corner of a texture allocated larger, as some
+    // hosts hand over: `rgba` covers the whole hardware size.
+    void setInputPadded(int width, int height, int hardwareWidth, int hardwareHeight, const uint8_t* rgba);
     // One frame into the cleared host framebuffer; records whether the effect left the host's framebuffer and viewport bound.
     bool process(CFFGLPlugin& plugin);
     bool keptFramebufferAndViewport() const { return kept_; }
@@ -38,6 +41,7 @@ private:
     GLuint target_ = 0, framebuffer_ = 0, input_ = 0;
     int width_, height_;
     int inputWidth_ = 1, inputHeight_ = 1;
+    int hardwareWidth_ = 1, hardwareHeight_ = 1;
     bool kept_ = false;
 };
 

@@ -16,8 +16,32 @@ struct StubDetector::State {
     std::condition_variable released;
     std::vector<StubFace> faces;
     bool held = false;
-    int calls = 0, running = 0, mostAtOnce = 0;
+    std::chrono::milliseconds holdLimit{0};
+    bool whiteBox = false;
+    int calls = 0, running = 0, mostAtOnce = 0, stopped = 0, outwaited = 0;
 };
+
+namespace {
+
+std::vector<StubFace> whiteBoxIn(const unsigned char* bgr, int width, int height, int step) {
+    int x0 = width, y0 = height, x1 = -1, y1 = -1;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const unsigned char* p = bgr + static_cast<size_t>(y) * step + static_cast<size_t>(x) * 3;
+            if (p[0] > 200 && p[1] > 200 && p[2] > 200) {
+                x0 = std::min(x0, x);
+                y0 = std::min(y0, y);
+                x1 = std::max(x1, x);
+                y1 = std::max(y1, y);
+            }
+        }
+    if (x1 < 0) return {};
+    // Rows top first: y upwards in the face is 1 - row / height.
+    return {{static_cast<float>(x0) / width, 1.0f - static_cast<float>(y1 + 1) / height,
+             static_cast<float>(x1 + 1) / width, 1.0f - static_cast<float>(y0) / height}};
+}
+
+}  // namespace
 
 StubDetector::StubDetector() : state_(std::make_shared<State>()) {}
 
@@ -28,15 +52,27 @@ void StubDetector::setFaces(std::vector<StubFace> faces) {
 
 face::DetectorCall StubDetector::call() const {
     std::shared_ptr<State> s = state_;
-    return [s](unsigned char* result, unsigned char*, int width, int height, int) -> int* {
+    return [s](unsigned char* result, unsigned char* bgr, int width, int height, int step,
+               detector::RunStop& stop) -> int* {
         std::vector<StubFace> faces;
         {
+            // As the real detector does, a stop request ends a call at once, held or not.
+            const detector::RunStop::Hook hook(&stop, [s] {
+                std::lock_guard<std::mutex> lock(s->mutex);
+                s->released.notify_all();
+            });
             std::unique_lock<std::mutex> lock(s->mutex);
             ++s->calls;
             s->mostAtOnce = std::max(s->mostAtOnce, ++s->running);
-            s->released.wait(lock, [&] { return !s->held; });
+            if (!s->released.wait_for(lock, s->holdLimit, [&] { return !s->held || stop.requested(); }))
+                ++s->outwaited;
             --s->running;
+            if (stop.requested()) {
+                ++s->stopped;
+                return nullptr;
+            }
             faces = s->faces;
+            if (s->whiteBox) faces = whiteBoxIn(bgr, width, height, step);
         }
         const int count = std::min(static_cast<int>(faces.size()), static_cast<int>(FACEDETECT_MAX_FACES));
         std::memcpy(result, &count, sizeof count);
@@ -67,14 +103,30 @@ int StubDetector::running() const {
     return state_->running;
 }
 
+void StubDetector::findWhiteBox() {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    state_->whiteBox = true;
+}
+
+int StubDetector::stopped() const {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    return state_->stopped;
+}
+
 int StubDetector::mostAtOnce() const {
     std::lock_guard<std::mutex> lock(state_->mutex);
     return state_->mostAtOnce;
 }
 
-void StubDetector::hold() {
+void StubDetector::hold(std::chrono::milliseconds limit) {
     std::lock_guard<std::mutex> lock(state_->mutex);
     state_->held = true;
+    state_->holdLimit = limit;
+}
+
+int StubDetector::outwaited() const {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    return state_->outwaited;
 }
 
 void StubDetector::release() {
