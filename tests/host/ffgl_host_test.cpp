@@ -42,12 +42,13 @@ std::string readFile(const std::string& path) {
     return text.str();
 }
 
-// Runs ffgl-host with `args` (no shell) and collects its exit status and both output streams.
-HostRun runHost(std::vector<std::string> args) {
+// Runs a program of the build with `args` (no shell) and collects its exit status and both output
+// streams.
+HostRun runProgram(const std::string& program, std::vector<std::string> args) {
     mkdir((kBin + "/test-out").c_str(), 0755);
     mkdir(kOut.c_str(), 0755);
     const std::string outPath = kOut + "/stdout.txt", errPath = kOut + "/stderr.txt";
-    args.insert(args.begin(), kBin + "/ffgl-host");
+    args.insert(args.begin(), kBin + "/" + program);
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -70,6 +71,8 @@ HostRun runHost(std::vector<std::string> args) {
     run.err = readFile(errPath);
     return run;
 }
+
+HostRun runHost(std::vector<std::string> args) { return runProgram("ffgl-host", std::move(args)); }
 
 size_t count(const std::string& text, const std::string& what) {
     size_t n = 0;
@@ -159,6 +162,23 @@ TEST(FfglHost, RefusesWhatItCannotDoWithOneClearLine) {
         EXPECT_EQ(run.err.rfind(c.message, 0), 0u) << run.err;
         EXPECT_EQ(run.err.size() > c.message.size(), c.usage) << run.err;
         EXPECT_EQ(count(run.err, "usage:"), c.usage ? 1u : 0u) << run.err;
+    }
+}
+
+TEST(FfglHost, TheHostProgramsAnswerHelpAndRefuseAnUnknownOptionInOneLine) {
+    struct Case { std::string program; std::vector<std::string> args; int status; std::string out, err; } cases[] = {
+        {"ffgl-host", {"--help"}, 0, "usage: ffgl-host MODULE", ""},
+        {"ffgl-host", {kModule, "--input", "missing.png", "--help"}, 0, "usage: ffgl-host MODULE", ""},
+        {"ffgl-host", {kModule, "--colour", "red"}, 2, "", "ffgl-host: unknown option --colour (options: --list --input"},
+        {"module-answers", {"--help"}, 0, "usage: module-answers MODULE", ""},
+        {"module-answers", {"--colour"}, 2, "", "module-answers: unknown option --colour"},
+    };
+    for (const auto& c : cases) {
+        HostRun run = runProgram(c.program, c.args);
+        EXPECT_EQ(run.status, c.status) << c.program << " " << c.args.back();
+        EXPECT_EQ(run.out.rfind(c.out, 0), 0u) << run.out;
+        EXPECT_EQ(run.err.rfind(c.err, 0), 0u) << run.err;
+        EXPECT_EQ(count(run.err, "\n"), c.err.empty() ? 0u : 1u) << run.err;
     }
 }
 
