@@ -40,7 +40,11 @@ Picture loadPicture(const std::string& path) {
     return p;
 }
 
-FrameSource::FrameSource(const std::string& path) {
+FrameSource::FrameSource(const std::string& path) : path_(path) {
+    if (isCameraPath(path)) {
+        openVideo();
+        return;
+    }
     struct stat st {};
     if (stat(path.c_str(), &st) != 0) throw Failure("input " + path + " does not exist");
     if (S_ISDIR(st.st_mode)) {
@@ -54,38 +58,47 @@ FrameSource::FrameSource(const std::string& path) {
     } else if (isPictureName(path)) {
         still_ = loadPicture(path);
     } else {
-        openVideo(path);
+        openVideo();
     }
 }
 
-const Picture& FrameSource::next() {
+const Picture* FrameSource::next() {
     if (!files_.empty()) {
         current_ = loadPicture(files_[index_++ % files_.size()]);
-        return current_;
+        return &current_;
     }
-    if (video_.running()) {
-        Picture frame;
-        frame.width = videoWidth_;
-        frame.height = videoHeight_;
-        frame.rgba.resize(static_cast<size_t>(videoWidth_) * videoHeight_ * 4);
-        if (std::fread(frame.rgba.data(), 1, frame.rgba.size(), video_.stream()) == frame.rgba.size()) {
-            current_ = std::move(frame);
-        } else if (current_.rgba.empty()) {
-            throw Failure("the video gave no frame");
-        }
-        return current_;
+    if (!isVideo_) return &still_;
+    if (!video_.running()) return nullptr;
+    current_.width = clip_.width;
+    current_.height = clip_.height;
+    current_.rgba.resize(static_cast<size_t>(clip_.width) * clip_.height * 4);
+    if (std::fread(current_.rgba.data(), 1, current_.rgba.size(), video_.stream()) == current_.rgba.size()) {
+        ++videoFrames_;
+        return &current_;
     }
-    return still_;
+    // The end of the clip: ffmpeg tells whether it read it all.
+    const int status = video_.finish();
+    if (status != 0) throw Failure("cannot read " + path_ + ": ffmpeg could not decode it to its end");
+    if (videoFrames_ == 0) throw Failure("cannot read " + path_ + ": its video gave no frame");
+    return nullptr;
 }
 
-void FrameSource::openVideo(const std::string& path) {
-    if (!commandExists("ffmpeg") || !commandExists("ffprobe"))
-        throw Failure("input " + path + " is not a picture, and reading videos needs ffmpeg and ffprobe");
-    std::string size = captureOutput({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
-                                      "stream=width,height", "-of", "csv=p=0:s=x", "--", path});
-    if (std::sscanf(size.c_str(), "%dx%d", &videoWidth_, &videoHeight_) != 2 || videoWidth_ <= 0 || videoHeight_ <= 0)
-        throw Failure("cannot read the size of video " + path);
-    video_ = Subprocess({"ffmpeg", "-v", "error", "-i", path, "-f", "rawvideo", "-pix_fmt", "rgba", "-"}, true);
+void FrameSource::rewind() {
+    if (!isVideo_) return;
+    video_.stop();
+    openVideo();
+}
+
+void FrameSource::openVideo() {
+    if (!commandExists("ffmpeg")) throw Failure("input " + path_ + " is not a picture, and reading videos needs ffmpeg");
+    if (!isVideo_) clip_ = probeClip(path_);
+    isVideo_ = true;
+    videoFrames_ = 0;
+    std::vector<std::string> args{"ffmpeg", "-v", "quiet", "-nostdin"};
+    const auto input = inputArguments(path_);
+    args.insert(args.end(), input.begin(), input.end());
+    args.insert(args.end(), {"-map", "0:v:0", "-f", "rawvideo", "-pix_fmt", "rgba", "pipe:1"});
+    video_ = Subprocess(args, true);
 }
 
 }  // namespace host

@@ -1,7 +1,8 @@
-// Where an effect's input frames come from: one picture, a folder of pictures, or a video read
-// through ffmpeg.
+// Where an effect's input frames come from: one picture, a folder of pictures, a video clip or a
+// camera, the last two read through ffmpeg.
 #pragma once
 
+#include "host/ClipInfo.h"
 #include "host/HostTextures.h"
 #include "host/Subprocess.h"
 
@@ -22,17 +23,30 @@ public:
     // Throws Failure when the input does not exist or cannot be read.
     explicit FrameSource(const std::string& path);
 
-    // The next frame; stills repeat, folders cycle, a finished video repeats its last frame.
-    const Picture& next();
+    // A clip or a camera (frames with a rate of their own), not pictures.
+    bool isVideo() const { return isVideo_; }
+    const ClipInfo& clip() const { return clip_; }
+    // Whether the frames differ from one to the next (not a still).
+    bool changes() const { return isVideo_ || !files_.empty(); }
+    const std::string& path() const { return path_; }
+
+    // The next frame, or null when a clip has ended. Stills repeat, folders cycle. Throws
+    // Failure when a clip gives no frame at all or its decoder fails.
+    const Picture* next();
+    // Starts a clip again from its first frame (for looping).
+    void rewind();
 
 private:
-    void openVideo(const std::string& path);
+    void openVideo();
 
+    std::string path_;
     std::vector<std::string> files_;
     size_t index_ = 0;
     Picture still_, current_;
+    bool isVideo_ = false;
+    ClipInfo clip_;
     Subprocess video_;
-    int videoWidth_ = 0, videoHeight_ = 0;
+    int videoFrames_ = 0;
 };
 
 }  // namespace host

@@ -7,12 +7,16 @@ namespace host {
 
 const char* const kHostUsage =
     "usage: ffgl-host MODULE [--list] [--input PATH] [--size WxH] [--frames N] [--fps F] [--bpm B]\n"
-    "                 [--set Name=Value]... [--out FOLDER|FILE.mp4] [--timing] [--fit stretch|letterbox]\n";
+    "                 [--set Name=Value]... [--out FOLDER|FILE.mp4] [--timing] [--fit stretch|letterbox]\n"
+    "                 [--window]\n"
+    "  --input   a picture, a folder of pictures, a video clip (all its frames, at its own rate,\n"
+    "            its sound copied into a video --out) or a camera (/dev/video0)\n"
+    "  --window  shows the frames live: left/right step through Style, space pauses, Esc ends\n";
 
 namespace {
 
 const char* const kOptionNames =
-    "--list --input --size --frames --fps --bpm --set --out --timing --fit --help";
+    "--list --input --size --frames --fps --bpm --set --out --timing --fit --window --help";
 
 }  // namespace
 
@@ -40,9 +44,11 @@ HostOptions parseHostOptions(int argc, char** argv) {
                 throw UsageError("bad --size '" + v + "' (expected WxH, 1..16384)");
         } else if (a == "--frames") {
             o.frames = std::atoi(need(i).c_str());
+            o.framesGiven = true;
             if (o.frames < 1) throw UsageError("--frames must be at least 1");
         } else if (a == "--fps") {
             o.fps = std::atof(need(i).c_str());
+            o.fpsGiven = true;
             if (!(o.fps > 0.0 && o.fps <= 1000.0)) throw UsageError("--fps must be in (0, 1000]");
         } else if (a == "--bpm") {
             o.bpm = static_cast<float>(std::atof(need(i).c_str()));
@@ -55,6 +61,7 @@ HostOptions parseHostOptions(int argc, char** argv) {
             o.sets.emplace_back(v.substr(0, eq), v.substr(eq + 1));
         } else if (a == "--out") o.out = need(i);
         else if (a == "--timing") o.timing = true;
+        else if (a == "--window") o.window = true;
         else if (a == "--fit") {
             const std::string v = need(i);
             if (v != "stretch" && v != "letterbox") throw Failure("bad --fit '" + v + "' (expected stretch or letterbox)");

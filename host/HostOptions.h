@@ -24,8 +24,11 @@ struct HostOptions {
     bool list = false;
     std::string input;
     int width = 0, height = 0;
-    int frames = 1;
-    double fps = 60.0;
+    int frames = 1;  // a clip: all its frames unless given
+    bool framesGiven = false;
+    double fps = 60.0;  // a clip: its own rate unless given
+    bool fpsGiven = false;
+    bool window = false;
     bool haveBpm = false;
     float bpm = 120.0f;
     std::vector<std::pair<std::string, std::string>> sets;

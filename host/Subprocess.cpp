@@ -3,6 +3,7 @@
 #include "host/Failure.h"
 
 #include <csignal>
+#include <fcntl.h>
 #include <cstdlib>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -28,7 +29,8 @@ bool commandExists(const char* name) {
 
 Subprocess::Subprocess(const std::vector<std::string>& args, bool readFromChild) {
     int fds[2];
-    if (pipe(fds) != 0) throw Failure("pipe failed");
+    // Close-on-exec, so that no other program the host starts holds this pipe open.
+    if (pipe2(fds, O_CLOEXEC) != 0) throw Failure("pipe failed");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, readFromChild ? fds[1] : fds[0], readFromChild ? STDOUT_FILENO : STDIN_FILENO);
