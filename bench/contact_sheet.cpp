@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -78,8 +79,19 @@ const text::FontEntry& labelFont() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const char* usage = "usage: contact-sheet OUT.png COLUMNS TILE_WIDTH PICTURE...\n"
+                        "  pictures in a grid of COLUMNS tiles TILE_WIDTH wide, each named after its file\n";
+    if (argc > 1 && !std::strcmp(argv[1], "--help")) {
+        std::fputs(usage, stdout);
+        return 0;
+    }
+    for (int i = 1; i < argc; ++i)
+        if (argv[i][0] == '-' && argv[i][1] == '-') {
+            std::fprintf(stderr, "contact-sheet: unknown flag %s (the only flag is --help)\n", argv[i]);
+            return 2;
+        }
     if (argc < 5) {
-        std::fputs("usage: contact-sheet OUT.png COLUMNS TILE_WIDTH PICTURE...\n", stderr);
+        std::fputs(usage, stderr);
         return 2;
     }
     const std::string out = argv[1];

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -77,7 +78,17 @@ GLuint makeTexture(int width, int height, const std::vector<float>& texels) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc > 1) {
+        if (!std::strcmp(argv[1], "--help")) {
+            std::puts("usage: bench-debris\n"
+                      "  main pass, debris stage and debris draw pass at 1280x720 with 96 live pieces, per\n"
+                      "  material (medians of 3 frames, ms); takes no arguments");
+            return 0;
+        }
+        std::fprintf(stderr, "bench-debris: unknown argument %s (the only flag is --help)\n", argv[1]);
+        return 2;
+    }
     constexpr int kW = 1280, kH = 720, kTimed = 3;
     headless::Context context;
     if (!context.create()) {

@@ -96,8 +96,19 @@ Picture smallFaceFrame(const Picture& portrait, int faceSize, std::vector<Centre
 
 int main(int argc, char** argv) {
     int runs = 7;
-    for (int i = 1; i < argc; ++i)
-        if (!std::strcmp(argv[i], "--runs") && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--runs") && i + 1 < argc) {
+            runs = std::max(1, std::atoi(argv[++i]));
+        } else if (!std::strcmp(argv[i], "--help")) {
+            std::puts("usage: bench-detector [--runs N]\n"
+                      "  time and recall of the face detector per Detection budget over the labelled\n"
+                      "  photographs; each time is the median of N single-thread runs (default 7)");
+            return 0;
+        } else {
+            std::fprintf(stderr, "bench-detector: unknown argument %s (flags: --runs N, --help)\n", argv[i]);
+            return 2;
+        }
+    }
 
     const std::vector<LabelledPhoto> photos = loadPhotos();
     const Picture portrait = detector_tools::readPicture(ORV_FACEDETECT_EXAMPLES "/grace_hopper_512x512.jpg");

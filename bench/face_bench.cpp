@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -69,9 +70,31 @@ std::vector<orvtest::StubFace> grid(int count) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int frames = argc > 1 ? std::max(std::atoi(argv[1]), 1) : 300;
+    const char* usage = "usage: bench-face [FRAMES] [WxH]\n"
+                        "  render-thread cost per frame of the readback, the tracker and the face uniforms\n"
+                        "  with 1 and 24 stand-in faces (default 300 frames at 1920x1080)";
+    if (argc > 1 && !std::strcmp(argv[1], "--help")) {
+        std::puts(usage);
+        return 0;
+    }
+    for (int i = 1; i < argc; ++i)
+        if (argv[i][0] == '-' || i > 2) {
+            std::fprintf(stderr, "bench-face: unknown argument %s (takes FRAMES, WxH or --help)\n", argv[i]);
+            return 2;
+        }
+    char* end = nullptr;
+    const long frameArg = argc > 1 ? std::strtol(argv[1], &end, 10) : 300;
+    if (argc > 1 && (*end || frameArg < 1)) {
+        std::fprintf(stderr, "bench-face: FRAMES must be a positive number, not %s\n", argv[1]);
+        return 2;
+    }
+    const int frames = static_cast<int>(std::min(frameArg, 1000000L));
     int width = 1920, height = 1080;
-    if (argc > 2 && std::sscanf(argv[2], "%dx%d", &width, &height) != 2) return 2;
+    if (argc > 2 && (std::sscanf(argv[2], "%dx%d", &width, &height) != 2 || width < 64 || height < 64 ||
+                     width > 8192 || height > 8192)) {
+        std::fprintf(stderr, "bench-face: size must be WxH between 64 and 8192, not %s\n", argv[2]);
+        return 2;
+    }
     headless::Context context;
     if (!context.create()) {
         std::fprintf(stderr, "no GL context: %s\n", context.error().c_str());

@@ -15,23 +15,24 @@ bool passTimingSwitch() {
 
 void PassTiming::mark(Stage stage) {
     if (!on_) return;
-    if (!queriesCreated()) glGenQueries(kStageCount, queries_.data());
-    if (running_) glEndQuery(GL_TIME_ELAPSED);
+    if (!queriesCreated()) glGenQueries(static_cast<GLsizei>(queries_.size()), queries_.data());
     const int k = static_cast<int>(stage);
-    glBeginQuery(GL_TIME_ELAPSED, queries_[k]);
+    glQueryCounter(queries_[k], GL_TIMESTAMP);
     pending_[k] = true;
-    running_ = true;
 }
 
 void PassTiming::end() {
-    if (!on_) return;
-    if (running_) glEndQuery(GL_TIME_ELAPSED);
-    running_ = false;
+    if (!on_ || !queriesCreated()) return;
+    glQueryCounter(queries_[kStageCount], GL_TIMESTAMP);
+    // Each marked stage runs to the next mark of this frame, the last one to the end.
+    std::array<GLuint64, kStageCount + 1> stamps{};
+    for (int k = 0; k <= kStageCount; ++k)
+        if (k == kStageCount || pending_[k]) glGetQueryObjectui64v(queries_[k], GL_QUERY_RESULT, &stamps[k]);  // waits
     for (int k = 0; k < kStageCount; ++k) {
         if (!pending_[k]) continue;
-        GLuint64 ns = 0;
-        glGetQueryObjectui64v(queries_[k], GL_QUERY_RESULT, &ns);  // waits for the GPU
-        sums_[k] += static_cast<double>(ns) / 1e6;
+        int next = k + 1;
+        while (next < kStageCount && !pending_[next]) ++next;
+        if (stamps[next] > stamps[k]) sums_[k] += static_cast<double>(stamps[next] - stamps[k]) / 1e6;
         pending_[k] = false;
     }
     if (++frames_ < kFramesPerLine) return;
@@ -48,13 +49,9 @@ void PassTiming::print(std::FILE* out, const std::array<double, kStageCount>& s,
 }
 
 void PassTiming::release() {
-    if (queriesCreated()) {
-        if (running_) glEndQuery(GL_TIME_ELAPSED);
-        glDeleteQueries(kStageCount, queries_.data());
-    }
+    if (queriesCreated()) glDeleteQueries(static_cast<GLsizei>(queries_.size()), queries_.data());
     queries_.fill(0);
     pending_.fill(false);
-    running_ = false;
 }
 
 }  // namespace fx

@@ -1,8 +1,10 @@
 // The optional pass timing: with FX_PASS_TIMES set (read once per process), the GPU time of each
 // of the frame pipeline's eight stages, averaged over 30 frames and printed as one line on the
 // standard error stream. Each stage runs from its mark to the next. Reading the results waits for
-// the GPU, so this is for measuring only. The query objects belong to the instance (query
-// objects belong to one GL context) and are deleted by `release`. Render thread only.
+// the GPU, so this is for measuring only. The stages are timed with timestamp queries, which never
+// conflict with a time-elapsed query the host may have running around the call. The query
+// objects belong to the instance (query objects belong to one GL context) and are deleted by
+// `release`. Render thread only.
 #pragma once
 
 #include <GL/glew.h>
@@ -40,10 +42,10 @@ public:
 private:
     bool on_;
     std::FILE* out_;
-    std::array<GLuint, kStageCount> queries_{};
+    // One timestamp per stage mark, and the last one at the end of the frame.
+    std::array<GLuint, kStageCount + 1> queries_{};
     std::array<bool, kStageCount> pending_{};
     std::array<double, kStageCount> sums_{};
-    bool running_ = false;
     int frames_ = 0;
 };
 

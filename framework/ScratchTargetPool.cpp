@@ -15,6 +15,9 @@ struct ScratchEntry {
     int height = 0;
     GLenum format = GL_RGBA8;
     int references = 0;
+    // Its names are no longer objects of the context (an instance destroyed without clean-up
+    // while the context went or was reset): never matched, never deleted by the pool.
+    bool stale = false;
     ffgl::RenderTarget target;
 };
 
@@ -24,9 +27,17 @@ std::list<std::unique_ptr<ScratchEntry>>& pool() {
     return entries;
 }
 
-bool matches(const ScratchEntry& e, void* context, int width, int height) {
-    return e.context == context && e.width == width && e.height == height && e.format == GL_RGBA8 &&
-           e.target.ready();
+bool matches(ScratchEntry& e, void* context, int width, int height) {
+    if (e.stale || e.context != context || e.width != width || e.height != height || e.format != GL_RGBA8 ||
+        !e.target.ready())
+        return false;
+    // The pool matches by context pointer, which a new context may reuse: the names must still
+    // be a texture and a framebuffer of the current context before anyone binds them.
+    if (!glIsTexture(e.target.texture()) || !glIsFramebuffer(e.target.framebuffer())) {
+        e.stale = true;
+        return false;
+    }
+    return true;
 }
 }  // namespace
 
@@ -59,7 +70,7 @@ void releaseScratch(ScratchHandle& handle) {
     auto& entries = pool();
     auto found = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.get() == entry; });
     if (found == entries.end()) return;
-    (*found)->target.release();
+    if (!(*found)->stale) (*found)->target.release();
     entries.erase(found);
 }
 

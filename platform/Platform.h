@@ -44,8 +44,8 @@ std::u16string utf8ToUtf16(std::string_view utf8);
 std::string utf16ToUtf8(std::u16string_view utf16);
 
 // Opens a file named by a UTF-8 path (wide-character functions on Windows). Null on failure.
-// Read-only modes ("r", "rb") open regular files only and never block: a folder, a FIFO or a
-// device gives null.
+// Every mode opens regular files only and never blocks: a folder, a FIFO or a device gives null;
+// writing and appending modes may create a new regular file.
 std::FILE* openFile(const std::string& utf8Path, const char* mode);
 
 struct FileStatus {

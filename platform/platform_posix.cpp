@@ -139,16 +139,28 @@ std::string utf16ToUtf8(std::u16string_view in) {
 
 namespace {
 
-bool readOnly(const char* mode) { return mode[0] == 'r' && !std::strchr(mode, '+'); }
+// The open(2) flags of an fopen mode ("r", "w", "a", each with an optional "+" and "b").
+int openFlags(const char* mode) {
+    const bool both = std::strchr(mode, '+') != nullptr;
+    switch (mode[0]) {
+    case 'r': return both ? O_RDWR : O_RDONLY;
+    case 'w': return (both ? O_RDWR : O_WRONLY) | O_CREAT;  // truncated once known to be regular
+    case 'a': return (both ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
+    default: return -1;
+    }
+}
 
-// Reading: opened without blocking (a FIFO would wait for a writer), kept only when regular.
+// Every mode opens without blocking (a FIFO would wait for its other end) and keeps only regular
+// files; "w" truncates only after that check, so a device is never truncated.
 std::FILE* openPath(const std::string& path, const char* mode) {
     if (path.empty() || !mode) return nullptr;
-    if (!readOnly(mode)) return std::fopen(path.c_str(), mode);
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int flags = openFlags(mode);
+    if (flags < 0) return nullptr;
+    const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd < 0) return nullptr;
     struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 ||
+        (mode[0] == 'w' && ftruncate(fd, 0) != 0)) {
         ::close(fd);
         return nullptr;
     }

@@ -137,9 +137,7 @@ std::wstring toWide(const char* ascii) { return std::wstring(ascii, ascii + std:
 
 namespace {
 
-bool readOnly(const char* mode) { return mode[0] == 'r' && !std::strchr(mode, '+'); }
-
-// Reading: only regular files, checked before opening (a pipe may wait) and again once open.
+// Only regular files, checked before opening (a pipe may wait) and again once open.
 std::FILE* keepRegular(std::FILE* file) {
     struct _stat64 st {};
     if (file && (_fstat64(_fileno(file), &st) != 0 || !(st.st_mode & _S_IFREG))) {
@@ -154,9 +152,10 @@ std::FILE* keepRegular(std::FILE* file) {
 std::FILE* openFile(const std::string& utf8Path, const char* mode) {
     std::wstring path = toWide(utf8Path);
     if (path.empty() || !mode) return nullptr;
-    if (!readOnly(mode)) return _wfopen(path.c_str(), toWide(mode).c_str());
+    // An existing path must be a regular file; writing and appending may create a new one.
     struct _stat64 st {};
-    if (_wstat64(path.c_str(), &st) != 0 || !(st.st_mode & _S_IFREG)) return nullptr;
+    const bool exists = _wstat64(path.c_str(), &st) == 0;
+    if (exists ? !(st.st_mode & _S_IFREG) : mode[0] == 'r') return nullptr;
     return keepRegular(_wfopen(path.c_str(), toWide(mode).c_str()));
 }
 

@@ -232,6 +232,9 @@ void main()
     vec4 res = f + behind * (1.0 - f.a);  // the effect covers what is behind it
     vec4 infront = front + gF * (1.0 - front.a);
     vec4 o = infront + res * (1.0 - infront.a);
+    // The frame's final output gets the main pass's guard; where it is not finite, the effect's
+    // own picture stands.
+    if (!isFinite(o)) o = f;
     o.a = clamp(o.a, 0.0, 1.0);
     fragColor = vec4(clamp(o.rgb, vec3(0.0), vec3(o.a)), o.a);
 }

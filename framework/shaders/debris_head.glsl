@@ -9,3 +9,5 @@ float h21(vec2 p)
     q += dot(q, q + 45.32);
     return fract(q.x * q.y);
 }
+
+bool isFinite(vec4 v) { return !any(isnan(v)) && !any(isinf(v)); }

@@ -170,6 +170,16 @@ void main()
         }
     }
 
+    // A piece whose state is not finite would pass every cull and kill test (comparisons with NaN
+    // are false) and be drawn over the whole frame: it dies, its state cleared.
+    if (!isFinite(vec4(pos, vel)) || !isFinite(vec4(life, grav, ang, spin)) ||
+        !isFinite(vec4(size, phase, spawned, lifeSpan)) || !isFinite(vec4(z, zv, tilt, tiltV))) {
+        pos = vel = vec2(0.0);
+        life = grav = ang = spin = 0.0;
+        size = phase = spawned = lifeSpan = 0.0;
+        z = zv = tilt = tiltV = 0.0;
+    }
+
     if (stage < 0.5)
         fragColor = vec4(pos, vel);
     else if (stage < 1.5)

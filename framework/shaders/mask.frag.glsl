@@ -22,6 +22,9 @@ void maskSample(vec2 p, int mode, out float mask, out float lumaAlpha)
         mask = c.a;
 }
 
+// Stored state stays finite: a texel holding NaN or infinity would spread to its neighbours.
+vec4 finiteOrZero(vec4 v) { return any(isnan(v)) || any(isinf(v)) ? vec4(0.0) : v; }
+
 void main()
 {
     int mode = int(maskMode + 0.5);
@@ -31,5 +34,5 @@ void main()
     maskSample(uv + vec2( o.x, -o.y), mode, m1, y1);
     maskSample(uv + vec2(-o.x,  o.y), mode, m2, y2);
     maskSample(uv + vec2( o.x,  o.y), mode, m3, y3);
-    fragColor = vec4((m0 + m1 + m2 + m3) * 0.25, 0.0, 0.0, (y0 + y1 + y2 + y3) * 0.25);
+    fragColor = finiteOrZero(vec4((m0 + m1 + m2 + m3) * 0.25, 0.0, 0.0, (y0 + y1 + y2 + y3) * 0.25));
 }

@@ -15,6 +15,9 @@ float lumaAt(vec2 p)
     return dot(texture(inputTexture, clamp(p, 0.0, 1.0) * maxUV).rgb, vec3(0.299, 0.587, 0.114));
 }
 
+// Stored state stays finite: a texel holding NaN or infinity would spread to its neighbours.
+vec4 finiteOrZero(vec4 v) { return any(isnan(v)) || any(isinf(v)) ? vec4(0.0) : v; }
+
 void main()
 {
     vec2 o = fieldTexel * 0.25;
@@ -28,5 +31,5 @@ void main()
                      + texture(prevTex, uv + vec2(0.0, fieldTexel.y)).r
                      + texture(prevTex, uv - vec2(0.0, fieldTexel.y)).r);
     float hist = max(raw, mix(p.r, nb, 0.5) * decay);
-    fragColor = vec4(hist, raw, lc, 1.0);
+    fragColor = finiteOrZero(vec4(hist, raw, lc, 1.0));
 }

@@ -24,6 +24,9 @@ float previousSig(vec2 q)
     return 0.75 * v.b + 0.25 * v.a;
 }
 
+// Stored state stays finite: a texel holding NaN or infinity would spread to its neighbours.
+vec4 finiteOrZero(vec4 v) { return any(isnan(v)) || any(isinf(v)) ? vec4(0.0) : v; }
+
 void main()
 {
     vec2 e = fieldTexel;
@@ -75,5 +78,5 @@ void main()
     vec2 sv = Vp.rg + (-k * Pp.ba - damping * Vp.rg - acc * 3.0 * inertia) * dt;
     vec2 D = clamp(Pp.ba + sv * dt, -0.08, 0.08);
 
-    fragColor = stage < 0.5 ? vec4(sv * warm, F.g, F.a) : vec4(vel, D * warm);
+    fragColor = finiteOrZero(stage < 0.5 ? vec4(sv * warm, F.g, F.a) : vec4(vel, D * warm));
 }

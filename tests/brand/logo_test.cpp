@@ -1,4 +1,5 @@
 // Logo textures on the headless context: loading, sharing per context, watching the file.
+#include "FifoWatchdog.h"
 #include "GLTest.h"
 #include "brand/LogoRegistry.h"
 #include "brand/LogoState.h"
@@ -87,7 +88,9 @@ TEST_F(Logo, OnlyRegularFilesAreReadAndNothingElseBlocks) {
     fs::create_directories(dir_ / "folder.png");
     for (const fs::path& path : {fifo, dir_ / "folder.png", fs::path("/dev/zero")}) {
         brand::LogoState logo;
+        orvtest::FifoWatchdog watchdog(fifo.string());
         logo.refresh(path.string(), 0.0);
+        EXPECT_FALSE(watchdog.finish()) << path << " blocked";
         EXPECT_FALSE(logo.loaded()) << path;
         EXPECT_EQ(texel(logo.texture()), (std::vector<uint8_t>{0, 0, 0, 0})) << path;
         logo.release();

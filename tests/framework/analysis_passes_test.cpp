@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -259,6 +261,51 @@ TEST_F(AnalysisPasses, MotionHistoryDecaysAndNeverSticks) {
         q.set("warm", warm);
         auto moved = draw(8, 8, {changed, prev});
         EXPECT_NEAR(moved[27].g, warm, 1e-5);
+    }
+}
+
+TEST_F(AnalysisPasses, PassesThatStoreStateNeverStoreAValueThatIsNotFinite) {
+    // Every input texel NaN, +inf or -inf in turn: a stored NaN would spread to the neighbours
+    // in later frames and stay for ever.
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const float poison[] = {nan, inf, -inf};
+    auto poisoned = [&](int x, int y) {
+        const float v = poison[(x + y) % 3];
+        return Texel{v, v, v, v};
+    };
+    struct Pass {
+        const char* name;
+        std::string_view source;
+        std::vector<const char*> samplers;
+    } passes[] = {
+        {"mask", fx_passes::mask_frag_glsl(), {"inputTexture"}},
+        {"stab", fx_passes::stab_frag_glsl(), {"inputTexture", "prevTex"}},
+        {"motion", fx_passes::motion_frag_glsl(), {"inputTexture", "prevTex"}},
+        {"field temporal", fx_passes::field_temporal_frag_glsl(), {"curTex", "prevTex"}},
+        {"physics", fx_passes::physics_frag_glsl(), {"fieldTex", "physTex", "physVTex"}},
+    };
+    for (const Pass& pass : passes) {
+        for (float stage : {0.0f, 1.0f}) {
+            auto& p = program(pass.source);
+            std::vector<GLuint> units;
+            for (size_t i = 0; i < pass.samplers.size(); ++i) {
+                p.set(pass.samplers[i], static_cast<int>(i));
+                units.push_back(texture(8, 8, poisoned));
+            }
+            p.set("maxUV", 1.0f, 1.0f);
+            p.set("fieldTexel", 1.0f / 8, 1.0f / 8);
+            p.set("amin", 0.28f);
+            p.set("warm", 1.0f);
+            p.set("sens", 0.5f);
+            p.set("decay", 0.9f);
+            p.set("dt", 1.0f / 60);
+            p.set("inertia", 1.0f);
+            p.set("stage", stage);
+            int notFinite = 0;
+            for (const Texel& t : draw(8, 8, units))
+                for (float v : {t.r, t.g, t.b, t.a}) notFinite += !std::isfinite(v);
+            EXPECT_EQ(notFinite, 0) << pass.name << ", stage " << stage;
+        }
     }
 }
 

@@ -4,7 +4,9 @@
 #include "HostFrame.h"
 #include "framework/FXBase.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -268,6 +270,101 @@ TEST_F(DebrisFrames, TheMainPassDrawsIntoTheCaptureAtTheInternalSize) {
             EXPECT_NEAR(px[pixel * 4 + 1], c.shown, 0.01f);
             EXPECT_NEAR(px[pixel * 4 + 2], 0.25f, 0.01f);
         }
+        effect.DeInitGL();
+    }
+}
+
+TEST_F(DebrisFrames, AFloatInputHoldingNaNAndInfinityNeverReachesTheOutputOrThePieces) {
+    // The moving disc as a float picture with poisoned columns it passes through: NaN, +inf and
+    // -inf in turn, in every channel.
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const float poison[] = {nan, inf, -inf};
+    auto poisoned = [&](float cx) {
+        std::vector<float> px(static_cast<size_t>(kW) * kH * 4, 0.0f);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                float* p = &px[(static_cast<size_t>(y) * kW + x) * 4];
+                if (x >= 70 && x < 76) {
+                    for (int c = 0; c < 4; ++c) p[c] = poison[(x + y + c) % 3];
+                } else if (std::hypot(x + 0.5f - cx, y + 0.5f - 45.0f) < kRadius) {
+                    for (int c = 0; c < 4; ++c) p[c] = 1.0f;
+                }
+            }
+        return px;
+    };
+    // Shows its input, and magenta wherever the field, motion or physics texture it samples
+    // holds a value that is not finite.
+    ShowInput effect(false,
+                     "bool bad( vec4 v ) { return any( isnan( v ) ) || any( isinf( v ) ); }\n"
+                     "void main() {\n"
+                     "    bool b = bad( texture( maskField, i_uv ) ) || bad( texture( motionField, i_uv ) ) ||\n"
+                     "             bad( texture( physField, i_uv ) );\n"
+                     "    fragColor = b ? vec4( 1.0, 0.0, 1.0, 1.0 ) : texture( inputTexture, i_uv );\n"
+                     "} // no inertia\n");
+    start(effect, Fragment);
+    effect.set("Scope", 1.0f);  // the performer, from the input's alpha
+    int everAlive = 0;
+    for (int f = 0; f < 14; ++f) {
+        SCOPED_TRACE("frame " + std::to_string(f));
+        const float cx = 30.0f + 4.0f * static_cast<float>(f);
+        host_->setInputFloat(kW, kH, poisoned(cx).data());
+        frame(effect);
+        const auto px = output();
+        int shown = 0, badField = 0;
+        for (size_t i = 0; i < px.size(); i += 4) {
+            for (int c = 0; c < 4; ++c) ASSERT_TRUE(std::isfinite(px[i + c])) << "pixel " << i / 4 << " channel " << c;
+            shown += px[i + 3] > 0.5f;
+            badField += px[i] > 0.9f && px[i + 1] < 0.1f && px[i + 2] > 0.9f;
+        }
+        EXPECT_GT(shown, 300) << "the disc is shown";
+        EXPECT_EQ(badField, 0) << "pixels whose analysis fields are not finite";
+        for (const Piece& p : pieces(effect))
+            for (float v : {p.x, p.y, p.vx, p.vy, p.life}) ASSERT_TRUE(std::isfinite(v));
+        everAlive = std::max(everAlive, alive(pieces(effect)));
+    }
+    EXPECT_GT(everAlive, 0) << "debris ran";
+    effect.DeInitGL();
+}
+
+TEST_F(DebrisFrames, APieceWhoseStateIsNotFiniteDiesInsteadOfCoveringTheFrame) {
+    // A NaN position passes every cull and kill test; such a piece would be drawn over every
+    // pixel for the rest of its life.
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* what;
+        int texture;
+        float value;
+    } cases[] = {{"NaN position", 0, nan}, {"infinite velocity", 0, inf}, {"NaN size", 2, nan}, {"NaN depth", 3, nan}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        moved_ = 0;  // the disc starts left of centre again
+        ShowInput effect;
+        start(effect, Fragment);
+        moving(effect, 5, 5.0f);
+        const auto before = pieces(effect);
+        ASSERT_GT(alive(before), 0);
+        // Every live piece poisoned in the newest state.
+        const GLuint state = effect.DebrisParticles().stateTexture(c.texture);
+        auto texels = orvtest::readTextureFloat(state, 96, 1);
+        for (int i = 0; i < 96; ++i)
+            if (before[static_cast<size_t>(i)].life > 0.0f) texels[4 * i + (c.texture == 0 ? 2 : 0)] = c.value;
+        if (c.texture == 0)
+            for (int i = 0; i < 96; ++i)
+                if (before[static_cast<size_t>(i)].life > 0.0f && std::isnan(c.value)) texels[4 * i] = c.value;
+        glBindTexture(GL_TEXTURE_2D, state);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 96, 1, GL_RGBA, GL_FLOAT, texels.data());
+        glBindTexture(GL_TEXTURE_2D, 0);
+
+        moving(effect, 1, 5.0f);
+        for (const Piece& p : pieces(effect))
+            for (float v : {p.x, p.y, p.vx, p.vy, p.life}) ASSERT_TRUE(std::isfinite(v));
+        const auto px = output();
+        int shown = 0;
+        for (size_t i = 0; i < px.size(); i += 4) {
+            for (int k = 0; k < 4; ++k) ASSERT_TRUE(std::isfinite(px[i + k])) << "pixel " << i / 4;
+            shown += px[i + 3] > 0.5f;
+        }
+        EXPECT_GT(shown, 300) << "the disc is shown, not covered or blanked";
         effect.DeInitGL();
     }
 }

@@ -1,9 +1,11 @@
 // The performance log and the pass timing on the headless context, driven by a fake clock and
 // fake switches, writing into temporary folders.
+#include "FifoWatchdog.h"
 #include "GLTest.h"
 #include "framework/PassTiming.h"
 #include "framework/PerfLog.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -163,6 +165,37 @@ TEST_F(PerfLogTest, RemovingTheMarkerSwitchesTheLogOffWithinThreeSeconds) {
     log.release();
 }
 
+TEST_F(PerfLogTest, ALogFileThatIsNotARegularFileLosesItsLinesWithoutBlocking) {
+    // A FIFO with no reader would block an ordinary open for appending for ever; a folder cannot
+    // take lines either. Once a regular file replaces it, lines arrive again.
+    world_.variable = true;
+    for (const auto& f : world_.folders) world_.existing.insert(f.substr(0, f.size() - 1));
+    const fs::path file = root_ / "first" / "perf.log";
+    struct Case {
+        const char* what;
+        void (*make)(const fs::path&);
+    } cases[] = {
+        {"FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+        {"folder", [](const fs::path& p) { fs::create_directories(p); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make(file);
+        fx::PerfLog log(world_.sources(), &switch_);
+        {
+            orvtest::FifoWatchdog watchdog(file.string());
+            run(log, 5.1);
+            EXPECT_FALSE(watchdog.finish()) << "a frame blocked on opening the log";
+        }
+        EXPECT_TRUE(log.on());
+        fs::remove_all(file);
+        run(log, 5.1);
+        EXPECT_EQ(lines(file).size(), 1u) << "lines again into a regular file";
+        log.release();
+        fs::remove_all(file);
+    }
+}
+
 TEST(PerfLogLine, HasTheFixedFormat) {
     struct Case {
         int frames, gpuCount;
@@ -214,6 +247,33 @@ TEST_F(PassTimingTest, PrintsAllEightStagesEveryThirtyFramesAndDeletesItsQueries
     ASSERT_TRUE(timing.queriesCreated());
     timing.release();
     EXPECT_FALSE(timing.queriesCreated());
+    std::fclose(out);
+}
+
+TEST_F(PassTimingTest, AHostsOwnElapsedTimeQueryAroundEachFrameSurvives) {
+    std::FILE* out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    fx::PassTiming timing(true, out);
+    GLuint host = 0;
+    glGenQueries(1, &host);
+    for (int frame = 0; frame < 30; ++frame) {
+        SCOPED_TRACE(frame);
+        glBeginQuery(GL_TIME_ELAPSED, host);
+        for (int k = 0; k < fx::kStageCount; ++k) timing.mark(static_cast<fx::Stage>(k));
+        timing.end();
+        GLint active = 0;
+        glGetQueryiv(GL_TIME_ELAPSED, GL_CURRENT_QUERY, &active);
+        EXPECT_EQ(static_cast<GLuint>(active), host) << "the host's query still runs";
+        glEndQuery(GL_TIME_ELAPSED);
+        ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        GLuint64 ns = 0;
+        glGetQueryObjectui64v(host, GL_QUERY_RESULT, &ns);
+        ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    }
+    std::fflush(out);
+    EXPECT_GT(std::ftell(out), 0) << "the line was printed";
+    glDeleteQueries(1, &host);
+    timing.release();
     std::fclose(out);
 }
 

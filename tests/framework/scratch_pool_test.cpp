@@ -63,4 +63,29 @@ TEST_F(ScratchPool, AFailedCreationLeavesTheHandleEmptyAndThePoolUnchanged) {
     EXPECT_EQ(fx::scratchPoolEntries(), 0u);
 }
 
+TEST_F(ScratchPool, NamesThatAreNoLongerObjectsOfTheContextAreNeverHandedOutOrDeletedAgain) {
+    // A holder that never released (an instance destroyed without clean-up) and names that went
+    // away under it, as when its context was destroyed and a new one took the same pointer.
+    fx::ScratchHandle abandoned, live;
+    ASSERT_TRUE(fx::acquireScratch(abandoned, 24, 12));
+    GLuint texture = fx::scratchTexture(abandoned), framebuffer = fx::scratchFramebuffer(abandoned);
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteTextures(1, &texture);
+    ASSERT_TRUE(fx::acquireScratch(live, 24, 12));
+    EXPECT_EQ(fx::scratchHolders(live), 1) << "not shared with the entry whose names are gone";
+    EXPECT_TRUE(glIsTexture(fx::scratchTexture(live)));
+    EXPECT_TRUE(glIsFramebuffer(fx::scratchFramebuffer(live)));
+    EXPECT_EQ(fx::scratchPoolEntries(), 2u);
+
+    // The new target may well have taken the freed names: the stale entry's last release must
+    // not delete them.
+    fx::releaseScratch(abandoned);
+    EXPECT_EQ(fx::scratchPoolEntries(), 1u);
+    EXPECT_TRUE(glIsTexture(fx::scratchTexture(live)));
+    EXPECT_TRUE(glIsFramebuffer(fx::scratchFramebuffer(live)));
+    fx::releaseScratch(live);
+    EXPECT_EQ(fx::scratchPoolEntries(), 0u);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
 }  // namespace

@@ -26,11 +26,19 @@ HostFrame::~HostFrame() {
 }
 
 void HostFrame::setInput(int width, int height, const uint8_t* rgba) {
+    upload(width, height, GL_RGBA8, GL_UNSIGNED_BYTE, rgba);
+}
+
+void HostFrame::setInputFloat(int width, int height, const float* rgba) {
+    upload(width, height, GL_RGBA32F, GL_FLOAT, rgba);
+}
+
+void HostFrame::upload(int width, int height, GLenum format, GLenum type, const void* pixels) {
     inputWidth_ = width;
     inputHeight_ = height;
     glBindTexture(GL_TEXTURE_2D, input_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width, height, 0, GL_RGBA, type, pixels);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

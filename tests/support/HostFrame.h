@@ -21,6 +21,8 @@ public:
 
     // Replaces the input picture (RGBA8, bottom row first).
     void setInput(int width, int height, const uint8_t* rgba);
+    // The same as a 32-bit float texture, which may hold any float, NaN and infinity included.
+    void setInputFloat(int width, int height, const float* rgba);
     // One frame into the cleared host framebuffer; records whether the effect left the host's framebuffer and viewport bound.
     bool process(CFFGLPlugin& plugin);
     bool keptFramebufferAndViewport() const { return kept_; }
@@ -31,6 +33,8 @@ public:
     int height() const { return height_; }
 
 private:
+    void upload(int width, int height, GLenum format, GLenum type, const void* pixels);
+
     GLuint target_ = 0, framebuffer_ = 0, input_ = 0;
     int width_, height_;
     int inputWidth_ = 1, inputHeight_ = 1;

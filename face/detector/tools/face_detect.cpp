@@ -15,13 +15,17 @@
 
 namespace {
 
-int usage() {
-    std::fprintf(stderr,
+void printUsage(std::FILE* to) {
+    std::fprintf(to,
                  "usage: face-detect IMAGE... [--budget PIXELS] [--draw OUT.png]\n"
                  "  --budget PIXELS  scale each picture down to that many pixels first, as the\n"
                  "                   plugin's readback does (76800, 230400, 518400, 921600, 2073600)\n"
                  "  --draw OUT.png   write the picture with boxes and landmarks (OUT-2.png, ... for\n"
                  "                   further pictures)\n");
+}
+
+int usage() {
+    printUsage(stderr);
     return 2;
 }
 
@@ -78,8 +82,13 @@ int main(int argc, char** argv) {
             }
         } else if (!std::strcmp(argv[i], "--draw") && i + 1 < argc) {
             drawTo = argv[++i];
+        } else if (!std::strcmp(argv[i], "--help")) {
+            printUsage(stdout);
+            return 0;
         } else if (argv[i][0] == '-' && argv[i][1]) {
-            return usage();
+            std::fprintf(stderr, "face-detect: unknown flag %s (flags: --budget PIXELS, --draw OUT.png, --help)\n",
+                         argv[i]);
+            return 2;
         } else {
             images.push_back(argv[i]);
         }
