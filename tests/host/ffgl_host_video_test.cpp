@@ -235,9 +235,15 @@ TEST(FfglHostWindow, ShowsTheFramesItWritesAndTheKeysStepThroughTheLooks) {
     runCommand({"rm", "-rf", folder});
     struct Look { std::string name, key; } looks[] = {{"High", ""}, {"Low", "Right"}, {"Mid", "Right"}, {"Low", "Left"}};
 
+    // Under LeakSanitizer the window system's libraries (X11 and the GLX driver, unloaded when the
+    // window closes) leave allocations whose stacks cannot be attributed, so the windowed host runs
+    // without leak checks; the same frame loop without a window keeps them in the other tests.
+    auto environment = display.environment();
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    environment.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":detect_leaks=0");
     hosttest::Background host({kBin + "/ffgl-host", kEffect, "--input", kPicture, "--size", "64x36", "--window",
                                "--out", kOut + "/window.mp4"},
-                              display.environment(), "window-host");
+                              environment, "window-host");
     const std::string window = display.findWindow("ffgl-host: ");
     ASSERT_FALSE(window.empty()) << host.err();
     for (const auto& look : looks) {
