@@ -1,6 +1,6 @@
 #include "host/HostTextures.h"
 
-#include "host/ModuleAnswers.h"
+#include "host/Failure.h"
 
 #include <cstring>
 

@@ -4,19 +4,14 @@
 // built for Linux and for Windows prints the same text for the two builds of one module.
 #pragma once
 
-#include "ffgl/FFGLTypes.h"
+#include "host/ModuleClient.h"
 
 #include <cstdio>
-#include <stdexcept>
 
 namespace host {
 
-struct Failure : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
 // Throws Failure when the module gives no identity or no parameter count, or a parameter has no
 // name.
-void printModuleAnswers(PlugMainFunction plugMain, std::FILE* out);
+void printModuleAnswers(const ModuleClient& module, std::FILE* out);
 
 }  // namespace host

@@ -1,5 +1,7 @@
 #include "host/ProgressLine.h"
 
+#include <algorithm>
+
 namespace host {
 
 void ProgressLine::frameDone(int done) {
@@ -9,8 +11,9 @@ void ProgressLine::frameDone(int done) {
     last_ = now;
     const double elapsed = std::chrono::duration<double>(now - start_).count();
     const double perFrame = done > 0 ? elapsed / done : 0.0;
-    const double left = perFrame * (frames_ - done);
-    std::fprintf(stderr, "\rframe %d/%d  %.2f s/frame  %.0f s left   ", done, frames_, perFrame, left);
+    const double left = perFrame * std::max(frames_ - done, 0);
+    std::fprintf(stderr, "\rframe %d/%d  %.1f frames/s  %.0f s left   ", done, frames_,
+                 elapsed > 0 ? done / elapsed : 0.0, left);
     std::fflush(stderr);
     drawn_ = true;
 }

@@ -76,8 +76,10 @@ std::string moduleFolder();
 
 // Loads a shared library by its full UTF-8 path (Windows: LoadLibraryExW with the library's own
 // folder searched first for its dependencies). Null on failure, with the system's reason in
-// `error`. A loaded library stays loaded for the life of the process.
+// `error`. A loaded library stays loaded until `unloadLibrary`, or for the life of the process.
 void* loadLibrary(const std::string& utf8Path, std::string& error);
+// Gives back a library `loadLibrary` loaded (the system unloads it when nothing else holds it).
+void unloadLibrary(void* library);
 // The address of an exported function of a loaded library, or null.
 void* librarySymbol(void* library, const char* name);
 

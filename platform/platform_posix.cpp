@@ -231,4 +231,8 @@ void* loadLibrary(const std::string& utf8Path, std::string& error) {
 
 void* librarySymbol(void* library, const char* name) { return library ? dlsym(library, name) : nullptr; }
 
+void unloadLibrary(void* library) {
+    if (library) dlclose(library);
+}
+
 }  // namespace platform

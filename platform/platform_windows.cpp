@@ -236,4 +236,8 @@ void* librarySymbol(void* library, const char* name) {
     return reinterpret_cast<void*>(GetProcAddress(reinterpret_cast<HMODULE>(library), name));
 }
 
+void unloadLibrary(void* library) {
+    if (library) FreeLibrary(reinterpret_cast<HMODULE>(library));
+}
+
 }  // namespace platform

@@ -5,77 +5,27 @@
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "ProgramRun.h"
 
 #include <array>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
-const std::string kBin = ORV_BINARY_DIR;
+using hosttest::count;
+using hosttest::kBin;
+using hosttest::kOut;
+using hosttest::runHost;
+using hosttest::runProgram;
+using HostRun = hosttest::ProgramRun;
+
 const std::string kEffect = kBin + "/probes/probe_effect.so";
 const std::string kSource = kBin + "/probes/probe_source.so";
 const std::string kMixer = kBin + "/probes/probe_mixer.so";
 const std::string kModule = kBin + "/OrvSablorne.so";
 const std::string kPicture = "/usr/share/doc/facedetect/examples/grace_hopper_512x512.jpg";
-const std::string kOut = kBin + "/test-out/ffgl-host";
-
-struct HostRun {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Runs ffgl-host with `args` (no shell) and collects its exit status and both output streams.
-HostRun runHost(std::vector<std::string> args) {
-    mkdir((kBin + "/test-out").c_str(), 0755);
-    mkdir(kOut.c_str(), 0755);
-    const std::string outPath = kOut + "/stdout.txt", errPath = kOut + "/stderr.txt";
-    args.insert(args.begin(), kBin + "/ffgl-host");
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    HostRun run;
-    pid_t pid = -1;
-    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
-        ADD_FAILURE() << "cannot start " << argv[0];
-        return run;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = readFile(outPath);
-    run.err = readFile(errPath);
-    return run;
-}
-
-size_t count(const std::string& text, const std::string& what) {
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
 
 // The first pixel of a written PNG frame, as stored (straight alpha).
 std::array<int, 4> firstPixel(const std::string& path) {
@@ -159,6 +109,23 @@ TEST(FfglHost, RefusesWhatItCannotDoWithOneClearLine) {
         EXPECT_EQ(run.err.rfind(c.message, 0), 0u) << run.err;
         EXPECT_EQ(run.err.size() > c.message.size(), c.usage) << run.err;
         EXPECT_EQ(count(run.err, "usage:"), c.usage ? 1u : 0u) << run.err;
+    }
+}
+
+TEST(FfglHost, TheHostProgramsAnswerHelpAndRefuseAnUnknownOptionInOneLine) {
+    struct Case { std::string program; std::vector<std::string> args; int status; std::string out, err; } cases[] = {
+        {"ffgl-host", {"--help"}, 0, "usage: ffgl-host MODULE", ""},
+        {"ffgl-host", {kModule, "--input", "missing.png", "--help"}, 0, "usage: ffgl-host MODULE", ""},
+        {"ffgl-host", {kModule, "--colour", "red"}, 2, "", "ffgl-host: unknown option --colour (options: --list --input"},
+        {"module-answers", {"--help"}, 0, "usage: module-answers MODULE", ""},
+        {"module-answers", {"--colour"}, 2, "", "module-answers: unknown option --colour"},
+    };
+    for (const auto& c : cases) {
+        HostRun run = runProgram(c.program, c.args);
+        EXPECT_EQ(run.status, c.status) << c.program << " " << c.args.back();
+        EXPECT_EQ(run.out.rfind(c.out, 0), 0u) << run.out;
+        EXPECT_EQ(run.err.rfind(c.err, 0), 0u) << run.err;
+        EXPECT_EQ(count(run.err, "\n"), c.err.empty() ? 0u : 1u) << run.err;
     }
 }
 

@@ -8,9 +8,9 @@
 //   wine-host --compare A.png B.png MAX_DIFFERENCE
 //       fails when two pictures differ in size or in any channel by more than MAX_DIFFERENCE
 #include "ffgl/FFGLTypes.h"
-#include "host/DefaultGLState.h"
+#include "host/FrameDriver.h"
 #include "host/HostTextures.h"
-#include "host/ModuleAnswers.h"
+#include "host/ModuleClient.h"
 #include "host/StraightAlpha.h"
 
 #include <GL/glew.h>
@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,10 +34,7 @@ namespace {
 
 using host::Failure;
 
-bool failed(FFMixed m) { return m.UIntValue == ffgl::kFailure; }
-
-FFMixed uintArg(uint32_t v) { return ffMixedUInt(v); }
-FFMixed ptrArg(const void* p) { return ffMixedPointer(p); }
+void FFGL_CALL printLog(const char* text) { std::fprintf(stderr, "[module] %s\n", text ? text : "(null)"); }
 
 std::wstring widen(const std::string& utf8) {
     int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
@@ -45,42 +43,12 @@ std::wstring widen(const std::string& utf8) {
     return w;
 }
 
-void FFGL_CALL printLog(const char* text) { std::fprintf(stderr, "[module] %s\n", text ? text : "(null)"); }
-
-class Module {
-public:
-    explicit Module(const std::string& path) : path_(path) {
-        handle_ = LoadLibraryW(widen(path).c_str());
-        if (!handle_) throw Failure("cannot load module " + path + " (error " + std::to_string(GetLastError()) + ")");
-        main_ = reinterpret_cast<PlugMainFunction>(reinterpret_cast<void (*)()>(GetProcAddress(handle_, "plugMain")));
-        auto setLog = reinterpret_cast<SetLogCallbackFunction>(
-            reinterpret_cast<void (*)()>(GetProcAddress(handle_, "SetLogCallback")));
-        if (!main_ || !setLog) {
-            FreeLibrary(handle_);
-            throw Failure("module " + path + " does not export plugMain and SetLogCallback");
-        }
-        setLog(&printLog);
-    }
-    ~Module() { unload(); }
-    Module(const Module&) = delete;
-    Module& operator=(const Module&) = delete;
-
-    // Unloads the module and reports whether it is gone from the process.
-    bool unload() {
-        if (!handle_) return true;
-        main_(ffgl::kDeinitialise, uintArg(0), nullptr);
-        FreeLibrary(handle_);
-        handle_ = nullptr;
-        main_ = nullptr;
-        return GetModuleHandleW(widen(path_).c_str()) == nullptr;
-    }
-    FFMixed call(uint32_t code, FFMixed input, void* instance = nullptr) const { return main_(code, input, instance); }
-
-private:
-    std::string path_;
-    HMODULE handle_ = nullptr;
-    PlugMainFunction main_ = nullptr;
-};
+// The module as a Windows host loads it: both entry points exported.
+std::unique_ptr<host::ModuleClient> loadModule(const std::string& path) {
+    auto module = std::make_unique<host::ModuleClient>(path, &printLog);
+    if (!module->setLog()) throw Failure("module " + path + " does not export plugMain and SetLogCallback");
+    return module;
+}
 
 // A hidden window whose device context carries a WGL OpenGL 4.1 core context.
 class WglContext {
@@ -150,53 +118,35 @@ host::Picture loadPicture(const std::string& path) {
 }
 
 // Draws frames the way ffgl-host does: initialise, instantiate, host info, then per frame the
-// host time and one processOpenGL into the host's framebuffer. Returns the last frame, top row first.
-std::vector<unsigned char> drawFrames(const Module& module, const host::Picture& picture, int width, int height,
-                                      int frames) {
+// host time and one processOpenGL into the host's framebuffer, each call checked for GL state
+// left changed. Returns the last frame, top row first.
+std::vector<unsigned char> drawFrames(const host::ModuleClient& module, const host::Picture& picture, int width,
+                                      int height, int frames) {
     host::HostTarget target = host::makeHostTarget(width, height);
     host::InputTexture input;
     input.upload(picture);
-    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
-    glViewport(0, 0, width, height);
-    GLboolean depthMask = GL_TRUE;
-    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
-    const GLint viewport[4] = {0, 0, width, height};
-    auto check = [&](const char* call) {
-        std::vector<std::string> changed = headless::stateLeftChanged(target.framebuffer, viewport, depthMask);
-        if (!changed.empty()) throw Failure(std::string("after ") + call + " the module left GL state changed: " + changed[0]);
-    };
-
-    if (failed(module.call(ffgl::kInitialise, uintArg(0)))) throw Failure("the module failed to initialise");
-    FFGLViewportStruct vp{0, 0, static_cast<uint32_t>(width), static_cast<uint32_t>(height)};
-    FFMixed created = module.call(ffgl::kInstantiateGL, ptrArg(&vp));
-    check("instantiate");
-    if (failed(created) || !created.PointerValue) throw Failure("the module failed to instantiate");
-    void* instance = created.PointerValue;
-    SetHostinfoStruct hostInfo{"ffgl-host", "1.0"};
-    module.call(ffgl::kSetHostInfo, ptrArg(&hostInfo), instance);
-
-    std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 4);
+    module.initialise();
+    std::vector<unsigned char> pixels;
     bool processed = true;
-    for (int f = 0; f < frames && processed; ++f) {
-        double t = f / 60.0;
-        module.call(ffgl::kSetTime, ptrArg(&t), instance);
-        FFGLTextureStruct* inputs[] = {input.record()};
-        ProcessOpenGLStruct frame{1, inputs, target.framebuffer};
-        glClearColor(0, 0, 0, 0);
-        glClear(GL_COLOR_BUFFER_BIT);
-        processed = !failed(module.call(ffgl::kProcessOpenGL, ptrArg(&frame), instance));
-        glFinish();
-        check("process");
+    int faults = 0;
+    {
+        host::FrameDriver driver(module, target, [](const std::string& line) {
+            std::fprintf(stderr, "wine-host: %s\n", line.c_str());
+        });
+        SetHostinfoStruct hostInfo{"ffgl-host", "1.0"};
+        module.call(ffgl::kSetHostInfo, &hostInfo, driver.instance());
+        for (int f = 0; f < frames && processed; ++f) {
+            driver.setTime(f / 60.0);
+            processed = driver.process(input.record()).ok;
+        }
+        driver.readPixels(pixels);
+        driver.deinstantiate();
+        faults = driver.faults();
     }
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    const bool gone = !failed(module.call(ffgl::kDeinstantiateGL, uintArg(0), instance));
-    check("de-instantiate");
     glDeleteFramebuffers(1, &target.framebuffer);
     glDeleteTextures(1, &target.texture);
     if (!processed) throw Failure("the module failed to process a frame");
-    if (!gone) throw Failure("the module failed to de-instantiate");
+    if (faults) throw Failure("the module left GL state changed " + std::to_string(faults) + " time(s)");
     return host::flippedRows(pixels, width, height);
 }
 
@@ -204,9 +154,11 @@ int cycles(int count, const std::string& path) {
     WglContext context;
     const host::Picture picture = {4, 4, std::vector<unsigned char>(4 * 4 * 4, 200)};
     for (int i = 1; i <= count; ++i) {
-        Module module(path);
-        drawFrames(module, picture, 32, 18, 1);
-        if (!module.unload()) throw Failure("the module stayed loaded after cycle " + std::to_string(i));
+        const auto module = loadModule(path);
+        drawFrames(*module, picture, 32, 18, 1);
+        module->unload();
+        if (GetModuleHandleW(widen(path).c_str()) != nullptr)
+            throw Failure("the module stayed loaded after cycle " + std::to_string(i));
         std::printf("cycle %d: loaded, drew a frame, unloaded\n", i);
     }
     return 0;
@@ -222,8 +174,8 @@ int render(const std::string& path, const std::string& picturePath, const std::s
     const host::Picture picture = loadPicture(picturePath);
     WglContext context;
     std::printf("GL: %s, %s\n", glGetString(GL_RENDERER), glGetString(GL_VERSION));
-    Module module(path);
-    std::vector<unsigned char> last = drawFrames(module, picture, width, height, frames);
+    const auto module = loadModule(path);
+    std::vector<unsigned char> last = drawFrames(*module, picture, width, height, frames);
     headless::unpremultiply(last.data(), last.size() / 4);  // PNG holds straight alpha, as ffgl-host writes it
     if (!stbi_write_png(out.c_str(), width, height, 4, last.data(), width * 4)) throw Failure("cannot write " + out);
     return 0;

@@ -1,0 +1,286 @@
+// ffgl-host with video: clips in and out with their sound, the failures a clip or an output can
+// bring, and the live window under a virtual display (Xvfb), driven with keys as a user drives it.
+// The clips are made by ffmpeg here; the effect is the probe module, whose frames show the values
+// it received (tests/host/probe_plugin.cpp).
+#include "ProgramRun.h"
+
+#include <gtest/gtest.h>
+
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+using hosttest::kBin;
+using hosttest::kOut;
+using hosttest::runCommand;
+using hosttest::runHost;
+
+const std::string kEffect = kBin + "/probes/probe_effect.so";
+const std::string kPicture = "/usr/share/doc/facedetect/examples/grace_hopper_512x512.jpg";
+const std::string kClips = kOut + "/clips";
+
+bool exists(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0;
+}
+
+// What ffprobe says of each stream of a file: "video" and "audio" to their fields.
+std::map<std::string, std::map<std::string, std::string>> streams(const std::string& path) {
+    auto run = runCommand({"ffprobe", "-v", "error", "-show_entries",
+                           "stream=codec_type,codec_name,avg_frame_rate,nb_frames,duration", "-count_frames",
+                           "-show_entries", "stream=nb_read_frames", "-of", "compact=p=0", "file:" + path});
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::map<std::string, std::map<std::string, std::string>> out;
+    std::istringstream lines(run.out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::map<std::string, std::string> f;
+        std::istringstream pairs(line);
+        std::string pair;
+        while (std::getline(pairs, pair, '|'))
+            if (pair.find('=') != std::string::npos) f[pair.substr(0, pair.find('='))] = pair.substr(pair.find('=') + 1);
+        out[f["codec_type"]] = f;
+    }
+    return out;
+}
+
+class FfglHostVideo : public ::testing::Test {
+protected:
+    // A 160 x 90 test pattern with a bright disc moving across, and a sine tone: 3 s at 25 frames
+    // a second. Also a sound without picture and a file that is no video at all.
+    static void SetUpTestSuite() {
+        mkdir((kBin + "/test-out").c_str(), 0755);
+        mkdir(kOut.c_str(), 0755);
+        mkdir(kClips.c_str(), 0755);
+        auto made = runCommand({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                "testsrc2=size=160x90:rate=25:duration=3,"
+                                "geq=lum='if(lt(hypot(X-20-40*T,Y-45),12),255,lum(X,Y))':cb='cb(X,Y)':cr='cr(X,Y)'",
+                                "-f", "lavfi", "-i", "sine=frequency=440:duration=3", "-c:v", "libx264", "-pix_fmt",
+                                "yuv420p", "-c:a", "aac", "-shortest", kClips + "/clip.mp4"});
+        ASSERT_EQ(made.status, 0) << made.err;
+        made = runCommand({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "sine=duration=1", kClips + "/sound.m4a"});
+        ASSERT_EQ(made.status, 0) << made.err;
+        std::FILE* f = std::fopen((kClips + "/broken.mp4").c_str(), "wb");
+        std::fputs("this is not a video, whatever its name says", f);
+        std::fclose(f);
+    }
+};
+
+TEST_F(FfglHostVideo, AClipGoesThroughWithAllItsFramesAtItsOwnRateAndItsSound) {
+    struct Case { std::vector<std::string> extra; std::string out, rate; int frames; double seconds; } cases[] = {
+        {{}, "whole.mp4", "25/1", 75, 3.0},
+        {{"--frames", "10"}, "first-ten.mp4", "25/1", 10, 0.4},
+        {{"--fps", "50"}, "faster.mkv", "50/1", 75, 1.5},
+    };
+    for (const auto& c : cases) {
+        const std::string out = kClips + "/" + c.out;
+        std::remove(out.c_str());
+        std::vector<std::string> args{kEffect, "--input", kClips + "/clip.mp4", "--out", out};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        auto run = runHost(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_FALSE(exists(out + ".partial"));
+        auto s = streams(out);
+        EXPECT_EQ(s["video"]["nb_read_frames"], std::to_string(c.frames)) << c.out;
+        EXPECT_EQ(s["video"]["avg_frame_rate"], c.rate) << c.out;
+        ASSERT_EQ(s.count("audio"), 1u) << c.out;
+        EXPECT_EQ(s["audio"]["codec_name"], "aac") << c.out;  // copied, not encoded again
+        // The sound is the clip's: as long as the picture, or the clip's own 3 s when the
+        // picture runs faster (a container without stream durations is not asked).
+        if (c.out.find(".mp4") != std::string::npos) {
+            EXPECT_NEAR(std::atof(s["video"]["duration"].c_str()), c.seconds, 0.05) << c.out;
+            EXPECT_NEAR(std::atof(s["audio"]["duration"].c_str()), c.seconds, 0.1) << c.out;
+        }
+    }
+}
+
+TEST_F(FfglHostVideo, AClipIntoAFolderGivesOnePictureAFrame) {
+    const std::string folder = kClips + "/frames";
+    runCommand({"rm", "-rf", folder});
+    auto run = runHost({kEffect, "--input", kClips + "/clip.mp4", "--out", folder});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(exists(folder + "/00075.png"));
+    EXPECT_FALSE(exists(folder + "/00076.png"));
+}
+
+TEST_F(FfglHostVideo, WhatCannotBeReadOrWrittenEndsTheRunWithOneLineAndNoFile) {
+    const std::string out = kClips + "/failed.mp4";
+    struct Case { std::string input, out, message; } cases[] = {
+        {kClips + "/sound.m4a", out, "ffgl-host: cannot read " + kClips + "/sound.m4a: it holds no video stream\n"},
+        {kClips + "/broken.mp4", out, "ffgl-host: cannot read " + kClips + "/broken.mp4: not a video ffmpeg can open\n"},
+        {kClips + "/clip.mp4", kClips + "/clip.mp4/out.mp4",
+         "ffgl-host: cannot write " + kClips + "/clip.mp4/out.mp4: Not a directory\n"},
+        // A name ffmpeg would read as an instruction stays a file name.
+        {"pipe:0", out, "ffgl-host: input pipe:0 does not exist\n"},
+    };
+    for (const auto& c : cases) {
+        std::remove(out.c_str());
+        auto run = runHost({kEffect, "--input", c.input, "--out", c.out});
+        EXPECT_EQ(run.status, 1) << c.input;
+        EXPECT_EQ(run.err, c.message);
+        EXPECT_FALSE(exists(c.out)) << c.input;
+        EXPECT_FALSE(exists(c.out + ".partial")) << c.input;
+    }
+}
+
+// ---- the live window ---------------------------------------------------------------------------
+
+// A virtual display of our own for one test, and the commands that look at it.
+class VirtualDisplay {
+public:
+    VirtualDisplay() {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        server_ = std::make_unique<hosttest::Background>(
+            std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "320x240x24",
+                                     "-nolisten", "tcp"},
+            std::vector<std::string>{}, "xvfb");
+        close(fds[1]);
+        // Xvfb writes its display number when it is ready.
+        char number[16] = {};
+        fcntl(fds[0], F_SETFL, O_NONBLOCK);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        size_t got = 0;
+        while (std::chrono::steady_clock::now() < deadline && (got == 0 || number[got - 1] != '\n')) {
+            const ssize_t n = read(fds[0], number + got, sizeof number - 1 - got);
+            if (n > 0) got += static_cast<size_t>(n);
+            else std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        close(fds[0]);
+        if (got > 0) display_ = ":" + std::to_string(std::atoi(number));
+    }
+    bool ready() const { return !display_.empty(); }
+    std::vector<std::string> environment() const { return {"DISPLAY=" + display_}; }
+
+    // The first window whose title starts with `title`, waiting for it at most 20 s.
+    std::string findWindow(const std::string& title) const {
+        for (int tries = 0; tries < 200; ++tries) {
+            auto run = runCommand({"xdotool", "search", "--name", "^" + title}, environment(), 10);
+            if (run.status == 0 && !run.out.empty()) return run.out.substr(0, run.out.find('\n'));
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return "";
+    }
+    std::string title(const std::string& window) const {
+        auto run = runCommand({"xdotool", "getwindowname", window}, environment(), 10);
+        return run.out.substr(0, run.out.find('\n'));
+    }
+    // Waits at most 20 s for the window's title to hold `text`.
+    bool waitForTitle(const std::string& window, const std::string& text) const {
+        for (int tries = 0; tries < 200; ++tries) {
+            if (title(window).find(text) != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+    void key(const std::string& window, const std::string& key) const {
+        EXPECT_EQ(runCommand({"xdotool", "key", "--window", window, key}, environment(), 10).status, 0);
+    }
+    // What the window shows, as ffmpeg grabs it from the display: RGB, top row first.
+    std::vector<unsigned char> screenshot(const std::string& window, const std::string& name, int& w, int& h) const {
+        const std::string path = kOut + "/" + name + ".png";
+        std::remove(path.c_str());
+        auto run = runCommand({"ffmpeg", "-v", "error", "-y", "-f", "x11grab", "-window_id", window, "-i", display_,
+                               "-frames:v", "1", path},
+                              environment(), 20);
+        EXPECT_EQ(run.status, 0) << run.err;
+        return load(path, w, h);
+    }
+
+    static std::vector<unsigned char> load(const std::string& path, int& w, int& h) {
+        int channels = 0;
+        unsigned char* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
+        if (!data) return {};
+        std::vector<unsigned char> rgba(data, data + static_cast<size_t>(w) * h * 4);
+        stbi_image_free(data);
+        return rgba;
+    }
+
+private:
+    std::unique_ptr<hosttest::Background> server_;
+    std::string display_;
+};
+
+// The largest difference in colour between a window's pixels and a frame written as PNG (straight
+// alpha): the window shows the premultiplied colour, that is the frame over black.
+int largestDifference(const std::vector<unsigned char>& shown, const std::vector<unsigned char>& written) {
+    if (shown.size() != written.size() || shown.empty()) return 256;
+    int largest = 0;
+    for (size_t i = 0; i < shown.size(); i += 4)
+        for (int c = 0; c < 3; ++c) {
+            const int premultiplied = (written[i + c] * written[i + 3] + 127) / 255;
+            largest = std::max(largest, std::abs(shown[i + c] - premultiplied));
+        }
+    return largest;
+}
+
+TEST(FfglHostWindow, ShowsTheFramesItWritesAndTheKeysStepThroughTheLooks) {
+    VirtualDisplay display;
+    ASSERT_TRUE(display.ready()) << "no virtual display (Xvfb)";
+    const std::string folder = kOut + "/window-reference";
+    runCommand({"rm", "-rf", folder});
+    struct Look { std::string name, key; } looks[] = {{"High", ""}, {"Low", "Right"}, {"Mid", "Right"}, {"Low", "Left"}};
+
+    // Under LeakSanitizer the window system's libraries (X11 and the GLX driver, unloaded when the
+    // window closes) leave allocations whose stacks cannot be attributed, so the windowed host runs
+    // without leak checks; the same frame loop without a window keeps them in the other tests.
+    auto environment = display.environment();
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    environment.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":detect_leaks=0");
+    hosttest::Background host({kBin + "/ffgl-host", kEffect, "--input", kPicture, "--size", "64x36", "--window",
+                               "--out", kOut + "/window.mp4"},
+                              environment, "window-host");
+    const std::string window = display.findWindow("ffgl-host: ");
+    ASSERT_FALSE(window.empty()) << host.err();
+    for (const auto& look : looks) {
+        if (!look.key.empty()) display.key(window, look.key);
+        ASSERT_TRUE(display.waitForTitle(window, "ffgl-host: " + look.name + " ")) << display.title(window);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));  // a frame drawn with it
+
+        // The same look written by a run without a window.
+        const std::string out = folder + "-" + look.name;
+        auto reference = runHost({kEffect, "--input", kPicture, "--size", "64x36", "--set", "Style=" + look.name,
+                                  "--out", out});
+        ASSERT_EQ(reference.status, 0) << reference.err;
+        int w = 0, h = 0, rw = 0, rh = 0;
+        const auto shown = display.screenshot(window, "window-" + look.name, w, h);
+        const auto written = VirtualDisplay::load(out + "/00001.png", rw, rh);
+        EXPECT_EQ(w, 64);
+        EXPECT_EQ(h, 36);
+        EXPECT_LE(largestDifference(shown, written), 1) << look.name;
+    }
+    display.key(window, "space");
+    EXPECT_TRUE(display.waitForTitle(window, "(paused)")) << display.title(window);
+    display.key(window, "space");
+    EXPECT_TRUE(display.waitForTitle(window, "fps")) << display.title(window);
+
+    // Esc ends the run cleanly: the module let go, the video finished.
+    display.key(window, "Escape");
+    EXPECT_EQ(host.wait(30), 0) << host.err();
+    EXPECT_TRUE(exists(kOut + "/window.mp4"));
+    EXPECT_FALSE(exists(kOut + "/window.mp4.partial"));
+}
+
+TEST(FfglHostWindow, WithoutADisplayTheRunEndsWithOneLine) {
+    auto run = runCommand({"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", kBin + "/ffgl-host", kEffect, "--input",
+                           kPicture, "--window"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err.rfind("ffgl-host: --window needs a display", 0), 0u) << run.err;
+    EXPECT_EQ(hosttest::count(run.err, "\n"), 1u) << run.err;
+}
+
+}  // namespace
