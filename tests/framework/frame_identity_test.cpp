@@ -8,6 +8,7 @@
 #include "GLTest.h"
 #include "HostFrame.h"
 #include "StubDetector.h"
+#include "TestEffects.h"
 #include "face/Face.h"
 #include "framework/FXBase.h"
 
@@ -32,37 +33,8 @@ namespace {
 
 const char* const kChecksumFile = ORV_SOURCE_DIR "/tests/framework/frame_identity.txt";
 
-// Every framework pass a plain effect can ask for: pre, state, echoes (with a Delay control when
-// asked), generic inertia, 3D and motion reveal.
-const char* const kEverythingCode = R"(vec4 fxPre( vec2 uv ) { return vec4( uv, hash21( uv * 91.0 ), 1.0 ); }
-vec4 fxState( vec2 uv ) { return stateAt( uv ) * 0.5 + vec4( preAt( uv ).rg, 0.0, 0.5 ); }
-void main()
-{
-#if defined( FX_PRE ) || defined( FX_STATE )
-    fragColor = vec4( 0.0 );
-#else
-    vec2 uv = i_uv / maxUV;
-    vec4 c = texture( inputTexture, i_uv );
-    vec3 lit = vol3D( srcRGB( uv ), uv, Edge_Smooth ) * 0.8 + vec3( 0.2 * maskAt( uv ) );
-    vec4 past = echoAt( 1, uv ) * 0.3 + echoAt( 3, uv ) * 0.2;
-    fragColor = safePM( over( outPM( lit, c.a ), past + preCell( i_uv ) * 0.2 + stateCell( i_uv ) * 0.2 ) );
-#endif
-}
-)";
-
 // Generic inertia alone, cheap enough for a frame above the prefilter's 4,000,000 pixels.
 const char* const kPlainCode = "void main() { fragColor = texture( inputTexture, i_uv ); }\n";
-
-class EverythingEffect : public FXBase {
-public:
-    explicit EverythingEffect(bool delayControl) {
-        if (delayControl) AddRange("Delay", 0.05f, 0.0f, 1.0f);
-        EnablePre();
-        EnableState(0.5f, 2);
-        EnableHistory(4, 0.5f, 0.1f);
-        SetupFX(kEverythingCode, true, 0, 0);
-    }
-};
 
 class PlainEffect : public FXBase {
 public:
@@ -143,8 +115,8 @@ std::unique_ptr<FXBase> makeEffect(Kind kind, orvtest::StubDetector& stub) {
             face->UseDetector(stub.call());
             return face;
         }
-        case Kind::Everything: return std::make_unique<EverythingEffect>(false);
-        case Kind::EverythingWithDelay: return std::make_unique<EverythingEffect>(true);
+        case Kind::Everything: return std::make_unique<fxtest::EveryPassEffect>(false);
+        case Kind::EverythingWithDelay: return std::make_unique<fxtest::EveryPassEffect>(true);
         case Kind::Plain: return std::make_unique<PlainEffect>();
     }
     return nullptr;

@@ -8,6 +8,7 @@
 #include "GLTest.h"
 #include "HostFrame.h"
 #include "StubDetector.h"
+#include "TestEffects.h"
 #include "face/Face.h"
 #include "framework/FXBase.h"
 
@@ -173,31 +174,6 @@ int liveTextures() {
     return count;
 }
 
-// Every framework pass: pre, state, echoes with a Delay control, generic inertia, 3D, reveal.
-const char* const kEverythingCode = R"(vec4 fxPre( vec2 uv ) { return vec4( uv, 0.5, 1.0 ); }
-vec4 fxState( vec2 uv ) { return stateAt( uv ) * 0.5 + vec4( preAt( uv ).rg, 0.0, 0.5 ); }
-void main()
-{
-#if defined( FX_PRE ) || defined( FX_STATE )
-    fragColor = vec4( 0.0 );
-#else
-    vec2 uv = i_uv / maxUV;
-    fragColor = safePM( over( outPM( vol3D( srcRGB( uv ), uv, 0.5 ), 1.0 ), echoAt( 1, uv ) * 0.3 + preCell( i_uv ) + stateCell( i_uv ) ) );
-#endif
-}
-)";
-
-class EverythingEffect : public FXBase {
-public:
-    EverythingEffect() {
-        AddRange("Delay", 0.05f, 0.0f, 1.0f);
-        EnablePre();
-        EnableState(0.5f, 2);
-        EnableHistory(4, 0.5f, 0.1f);
-        SetupFX(kEverythingCode, true, 0, 0);
-    }
-};
-
 class StubbedFace : public Face {
 public:
     StubbedFace() { UseSyncMode(true); }
@@ -282,7 +258,7 @@ TEST_F(GLObjectCount, TheFaceEffectDeletesEverythingItMadeWithEveryLookAndFeatur
 }
 
 TEST_F(GLObjectCount, AnEffectWithEveryFrameworkPassDeletesEverythingItMade) {
-    EverythingEffect effect;
+    fxtest::EveryPassEffect effect(true);
     expectEverythingDeleted(effect, {{{{"Motion_Mode", 1.0f}}, 3},
                                      {{{"Debris", 0.8f}, {"Material", 7.0f}}, 3},
                                      {{{"Material", 0.0f}, {"Render_Scale", 3.0f}}, 3}},
