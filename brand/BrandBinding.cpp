@@ -1,6 +1,7 @@
 #include "brand/BrandBinding.h"
 
 #include "brand/BrandLines.h"
+#include "framework/TextureUnits.h"
 #include "platform/Platform.h"
 
 #include <algorithm>
@@ -38,13 +39,13 @@ void bindBrand(GLuint program, const std::vector<std::string>& lines, const text
         rows[i * 4 + 3] = r.w;
     }
 
-    glActiveTexture(GL_TEXTURE14);
+    glActiveTexture(GL_TEXTURE0 + fx::unit::kBrandAtlas);
     glBindTexture(GL_TEXTURE_2D, atlas.texture());
-    glUniform1i(glGetUniformLocation(program, "brandTex"), 14);
-    glActiveTexture(GL_TEXTURE13);
+    glUniform1i(glGetUniformLocation(program, "brandTex"), fx::unit::kBrandAtlas);
+    glActiveTexture(GL_TEXTURE0 + fx::unit::kLogo);
     glBindTexture(GL_TEXTURE_2D, logo.texture());
-    glUniform1i(glGetUniformLocation(program, "brandLogo"), 13);
-    glActiveTexture(GL_TEXTURE1);
+    glUniform1i(glGetUniformLocation(program, "brandLogo"), fx::unit::kLogo);
+    glActiveTexture(GL_TEXTURE0 + fx::unit::kLeftActive);
 
     glUniform4fv(glGetUniformLocation(program, "brandRow"), kMaxBrandLines, rows);
     glUniform1i(glGetUniformLocation(program, "brandLines"), count);
@@ -54,11 +55,11 @@ void bindBrand(GLuint program, const std::vector<std::string>& lines, const text
 }
 
 void unbindBrand() {
-    glActiveTexture(GL_TEXTURE14);
+    glActiveTexture(GL_TEXTURE0 + fx::unit::kBrandAtlas);
     glBindTexture(GL_TEXTURE_2D, 0);
-    glActiveTexture(GL_TEXTURE13);
+    glActiveTexture(GL_TEXTURE0 + fx::unit::kLogo);
     glBindTexture(GL_TEXTURE_2D, 0);
-    glActiveTexture(GL_TEXTURE1);
+    glActiveTexture(GL_TEXTURE0 + fx::unit::kLeftActive);
 }
 
 }  // namespace brand

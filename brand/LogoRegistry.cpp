@@ -1,6 +1,7 @@
 #include "brand/LogoRegistry.h"
 
 #include "brand/LogoPicture.h"
+#include "framework/TextureUnits.h"
 #include "platform/Platform.h"
 
 #include <algorithm>
@@ -29,7 +30,7 @@ void makeTexture(LogoImage& logo, const LogoPicture& picture) {
     GLint previousUnpackBuffer = 0;
     glGetIntegerv(GL_PIXEL_UNPACK_BUFFER_BINDING, &previousUnpackBuffer);
     glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
-    glActiveTexture(GL_TEXTURE13);
+    glActiveTexture(GL_TEXTURE0 + fx::unit::kLogo);
     glGenTextures(1, &logo.texture);
     glBindTexture(GL_TEXTURE_2D, logo.texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -43,7 +44,7 @@ void makeTexture(LogoImage& logo, const LogoPicture& picture) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glBindTexture(GL_TEXTURE_2D, 0);
-    glActiveTexture(GL_TEXTURE1);
+    glActiveTexture(GL_TEXTURE0 + fx::unit::kLeftActive);
     logo.height = loaded ? picture.height : 1;
     logo.aspect = loaded ? picture.aspect : 1.0f;
     logo.loaded = loaded;

@@ -2,6 +2,7 @@
 #include "face/Face.h"
 
 #include "face/FaceSlots.h"
+#include "framework/TextureUnits.h"
 #include "platform/Platform.h"
 #include "text/FontCatalogue.h"
 
@@ -39,10 +40,10 @@ void Face::OnMainUniforms(ffgl::GlProgram& program) {
         labelAtlas_.configure(kAtlasWidth, kAtlasRowHeight, kMaxFaces);
         for (int j = 0; j < slots.count; ++j)
             slots.labelUV[j] = labelRowUV(j, labelAtlas_.setRow(j, catalogue[static_cast<size_t>(font)], slots.labels[j]));
-        glActiveTexture(GL_TEXTURE7);
+        glActiveTexture(GL_TEXTURE0 + fx::unit::kEffectOwn);
         glBindTexture(GL_TEXTURE_2D, labelAtlas_.texture());
-        program.set("labelTex", 7);
-        glActiveTexture(GL_TEXTURE1);
+        program.set("labelTex", fx::unit::kEffectOwn);
+        glActiveTexture(GL_TEXTURE0 + fx::unit::kLeftActive);
         slots.fontLabels = 1.0f;
     }
     sendVec4s(program, "labelUV", slots.labelUV);
@@ -69,7 +70,7 @@ void Face::OnMainUniforms(ffgl::GlProgram& program) {
 }
 
 void Face::OnMainDrawn() {
-    glActiveTexture(GL_TEXTURE7);
+    glActiveTexture(GL_TEXTURE0 + fx::unit::kEffectOwn);
     glBindTexture(GL_TEXTURE_2D, 0);
-    glActiveTexture(GL_TEXTURE1);
+    glActiveTexture(GL_TEXTURE0 + fx::unit::kLeftActive);
 }

@@ -28,17 +28,15 @@ bool FrameReadback::compile() {
 void FrameReadback::release() {
     program_.release();
     target_.release();
-    if (fence_) glDeleteSync(fence_);
-    fence_ = nullptr;
-    if (packBuffer_) glDeleteBuffers(1, &packBuffer_);
-    packBuffer_ = 0;
+    fence_.release();
+    packBuffer_.release();
     packBytes_ = 0;
 }
 
 void FrameReadback::perFrame(const Frame& frame, DetectionWorker& worker, const ffgl::ScreenQuad& quad) {
     const bool busy = worker.busy();
     GLint packBinding = 0;
-    if (fence_) {
+    if (fence_.ready()) {
         glGetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &packBinding);
         if (!busy) poll(0, packBinding, worker);
         return;
@@ -63,9 +61,8 @@ bool FrameReadback::issue(const Frame& frame, const ffgl::ScreenQuad& quad) {
         target_.release();
         if (!target_.create(size.width, size.height, GL_RGBA8)) return false;
     }
-    if (!packBuffer_) glGenBuffers(1, &packBuffer_);
-    if (!packBuffer_) return false;
-    glBindBuffer(GL_PIXEL_PACK_BUFFER, packBuffer_);
+    if (!packBuffer_.ready() && !packBuffer_.create()) return false;
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, packBuffer_.id());
     const size_t bytes = static_cast<size_t>(size.width) * size.height * 4;
     if (packBytes_ != bytes) {
         glBufferData(GL_PIXEL_PACK_BUFFER, static_cast<GLsizeiptr>(bytes), nullptr, GL_STREAM_READ);
@@ -87,25 +84,24 @@ bool FrameReadback::issue(const Frame& frame, const ffgl::ScreenQuad& quad) {
         glReadPixels(0, 0, size.width, size.height, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         glPixelStorei(GL_PACK_ALIGNMENT, alignment);
     }
-    fence_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    fence_.insert();
     fenceWidth_ = size.width;
     fenceHeight_ = size.height;
     lastReadbackNs_ = frame.now;
     everIssued_ = true;
     ++issued_;
-    return fence_ != nullptr;
+    return fence_.ready();
 }
 
 bool FrameReadback::poll(uint64_t timeoutNs, GLint packBinding, DetectionWorker& worker) {
     ++polls_;
     longestFenceWaitNs_ = std::max(longestFenceWaitNs_, timeoutNs);
-    const GLenum wait = glClientWaitSync(fence_, GL_SYNC_FLUSH_COMMANDS_BIT, timeoutNs);
+    const GLenum wait = glClientWaitSync(fence_.id(), GL_SYNC_FLUSH_COMMANDS_BIT, timeoutNs);
     if (wait == GL_TIMEOUT_EXPIRED) return false;
-    glDeleteSync(fence_);
-    fence_ = nullptr;
+    fence_.release();
     if (wait == GL_WAIT_FAILED) return false;
     const size_t bytes = static_cast<size_t>(fenceWidth_) * fenceHeight_ * 4;
-    glBindBuffer(GL_PIXEL_PACK_BUFFER, packBuffer_);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, packBuffer_.id());
     const void* mapped =
         bytes <= packBytes_ ? glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, static_cast<GLsizeiptr>(bytes), GL_MAP_READ_BIT)
                             : nullptr;

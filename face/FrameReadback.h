@@ -6,6 +6,7 @@
 
 #include "face/DetectionWorker.h"
 #include "ffgl/FFGLTypes.h"
+#include "ffgl/GlObject.h"
 #include "ffgl/GlProgram.h"
 #include "ffgl/RenderTarget.h"
 #include "ffgl/ScreenQuad.h"
@@ -52,7 +53,7 @@ public:
     // What happened so far, for tests and benchmarks.
     int readbacksIssued() const { return issued_; }
     int fencePolls() const { return polls_; }
-    bool inFlight() const { return fence_ != nullptr; }
+    bool inFlight() const { return fence_.ready(); }
     ReadbackSize lastSize() const { return {fenceWidth_, fenceHeight_}; }
     // The longest time-out any fence poll was given (0: no poll ever waited).
     uint64_t longestFenceWaitNs() const { return longestFenceWaitNs_; }
@@ -63,9 +64,9 @@ private:
 
     ffgl::GlProgram program_;
     ffgl::RenderTarget target_;
-    GLuint packBuffer_ = 0;
+    ffgl::GlBuffer packBuffer_;
     size_t packBytes_ = 0;
-    GLsync fence_ = nullptr;
+    ffgl::GlFence fence_;
     int fenceWidth_ = 0, fenceHeight_ = 0;
     int64_t lastReadbackNs_ = 0;
     bool everIssued_ = false;

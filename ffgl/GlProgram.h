@@ -1,5 +1,5 @@
-// A linked GL program with uniforms set by name. Owner of the program object: `release` deletes it
-// (with the context current); the destructor makes no GL call.
+// A linked GL program with uniforms set by name. Owner of the program object, movable, not
+// copyable: `release` deletes it (with the context current); the destructor makes no GL call.
 #pragma once
 
 #include <GL/glew.h>
@@ -7,12 +7,20 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 namespace ffgl {
 
 class GlProgram {
 public:
     GlProgram() = default;
+    GlProgram(GlProgram&& other) noexcept
+        : program_(std::exchange(other.program_, 0)), locations_(std::move(other.locations_)) {}
+    GlProgram& operator=(GlProgram&& other) noexcept {
+        std::swap(program_, other.program_);  // the other owner releases what this one held
+        std::swap(locations_, other.locations_);
+        return *this;
+    }
     GlProgram(const GlProgram&) = delete;
     GlProgram& operator=(const GlProgram&) = delete;
 

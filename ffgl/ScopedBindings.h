@@ -90,4 +90,19 @@ private:
     GLint previousTexture_ = 0;
 };
 
+// Sets the clear colour; puts the previous one back.
+class ScopedClearColor {
+public:
+    ScopedClearColor(GLfloat r, GLfloat g, GLfloat b, GLfloat a) {
+        glGetFloatv(GL_COLOR_CLEAR_VALUE, previous_);
+        glClearColor(r, g, b, a);
+    }
+    ~ScopedClearColor() { glClearColor(previous_[0], previous_[1], previous_[2], previous_[3]); }
+    ScopedClearColor(const ScopedClearColor&) = delete;
+    ScopedClearColor& operator=(const ScopedClearColor&) = delete;
+
+private:
+    GLfloat previous_[4] = {0, 0, 0, 0};
+};
+
 }  // namespace ffgl

@@ -13,10 +13,10 @@ bool ScreenQuad::create() {
     };
     GLint previousBuffer = 0;
     glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &previousBuffer);
-    glGenVertexArrays(1, &vao_);
-    glGenBuffers(1, &vbo_);
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    vao_.create();
+    vbo_.create();
+    glBindVertexArray(vao_.id());
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_.id());
     glBufferData(GL_ARRAY_BUFFER, sizeof kVertices, kVertices, GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
@@ -24,18 +24,17 @@ bool ScreenQuad::create() {
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), reinterpret_cast<void*>(2 * sizeof(float)));
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(previousBuffer));
-    return vao_ != 0 && vbo_ != 0;
+    return vao_.ready() && vbo_.ready();
 }
 
 void ScreenQuad::release() {
-    if (vbo_) glDeleteBuffers(1, &vbo_);
-    if (vao_) glDeleteVertexArrays(1, &vao_);
-    vao_ = vbo_ = 0;
+    vbo_.release();
+    vao_.release();
 }
 
 void ScreenQuad::draw() const {
-    if (!vao_) return;
-    glBindVertexArray(vao_);
+    if (!vao_.ready()) return;
+    glBindVertexArray(vao_.id());
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     glBindVertexArray(0);
 }

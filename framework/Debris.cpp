@@ -58,10 +58,33 @@ bool Debris::prepare() {
     return true;
 }
 
+namespace {
+
+// The material row's uniforms of the simulation program, with the frame's Collide and Ground.
+void setMaterialUniforms(ffgl::GlProgram& sim, const DebrisMaterial& m, const DebrisFrame& frame) {
+    sim.set("mG", m.g);
+    sim.set("mTau", m.tau);
+    sim.set("mInherit", m.inherit);
+    sim.set("mPop", m.pop);
+    sim.set("mSpin", m.spin);
+    sim.set("mLife", m.life);
+    sim.set("mSizeMin", m.sizeMin);
+    sim.set("mSizeMax", m.sizeMax);
+    sim.set("mSpawn", m.spawn);
+    sim.set("mDrip", m.drip);
+    sim.set("mTurb", m.turb);
+    sim.set("mSizeBy", m.sizeBy);
+    sim.set("mRest", m.rest);
+    sim.set("mFric", m.fric);
+    sim.set("mCollide", frame.collide * m.collideScale);
+    sim.set("mFloor", frame.ground);
+}
+
+}  // namespace
+
 void Debris::simulate(const DebrisFrame& frame, const ffgl::ScreenQuad& quad) {
     ++frames_;
     clock_ = std::fmod(clock_ + frame.dt, 4096.0);
-    const DebrisMaterial& m = debrisMaterial(frame.material);
     const float aspect = aspectOf(frame);
     const int next = index_ ^ 1;
 
@@ -83,22 +106,7 @@ void Debris::simulate(const DebrisFrame& frame, const ffgl::ScreenQuad& quad) {
     sim.set("inertia", frame.inertia);
     sim.set("seed", debrisSeed(frames_));
     sim.set("aspect", aspect);
-    sim.set("mG", m.g);
-    sim.set("mTau", m.tau);
-    sim.set("mInherit", m.inherit);
-    sim.set("mPop", m.pop);
-    sim.set("mSpin", m.spin);
-    sim.set("mLife", m.life);
-    sim.set("mSizeMin", m.sizeMin);
-    sim.set("mSizeMax", m.sizeMax);
-    sim.set("mSpawn", m.spawn);
-    sim.set("mDrip", m.drip);
-    sim.set("mTurb", m.turb);
-    sim.set("mSizeBy", m.sizeBy);
-    sim.set("mRest", m.rest);
-    sim.set("mFric", m.fric);
-    sim.set("mCollide", frame.collide * m.collideScale);
-    sim.set("mFloor", frame.ground);
+    setMaterialUniforms(sim, debrisMaterial(frame.material), frame);
     for (int stage = 0; stage < 4; ++stage) {
         sim.set("stage", static_cast<float>(stage));
         drawInto(state_[stage][next], quad);

@@ -1,19 +1,21 @@
-// The common effect base: configuration, opt-in passes, hooks around the main draw, and the GL
-// lifecycle and per-frame pipeline of the framework's programs and render targets.
+// The common effect base: configuration, opt-in passes, hooks around the main draw, and the frame
+// pipeline as a sequence of stages, each owning its programs, targets and warm-up counters.
 #pragma once
 
 #include "ffgl/GlProgram.h"
 #include "ffgl/QuickEffect.h"
-#include "ffgl/RenderTarget.h"
-#include "framework/Debris.h"
+#include "framework/DebrisStage.h"
+#include "framework/EchoStage.h"
+#include "framework/EffectPasses.h"
 #include "framework/FXConfig.h"
-#include "framework/FrameMath.h"
+#include "framework/FieldStage.h"
+#include "framework/FrameInput.h"
+#include "framework/MainBindings.h"
+#include "framework/MainStage.h"
 #include "framework/PassTiming.h"
 #include "framework/PerfLog.h"
-#include "framework/PingPong.h"
-#include "framework/ScratchTargetPool.h"
+#include "framework/StabStage.h"
 
-#include <array>
 #include <string>
 
 class FXBase : public ffglqs::Effect {
@@ -48,7 +50,7 @@ protected:
     void Clean() override;
 
     // The debris pieces, for tests and benchmarks that place pieces themselves.
-    fx::Debris& DebrisParticles() { return debris_; }
+    fx::Debris& DebrisParticles() { return debris_.particles(); }
 
     fx::FXConfig config_;
     // Assembled by SetupFX (the main program's text goes to the kit as the fragment shader).
@@ -56,69 +58,22 @@ protected:
     std::string stateText_;
 
 private:
-    struct FrameInput;
-    bool EnsureFieldGroup(fx::Size field);
-    void ReleaseFieldGroup();
-    void RunStabStage(FrameInput& in);
-    void RunFieldStage(FrameInput& in);
-    void RunHistoryStage(FrameInput& in);
-    void BindEffectPassInputs(ffgl::GlProgram& program, const FrameInput& in);
-    void RunPreStage(FrameInput& in);
-    void RunStateStage(FrameInput& in);
-    FFResult RunMainStage(FrameInput& in);
-    // Debris: whether it runs this frame (programs, state and effect capture ready), the main
-    // pass's target, and the passes that write the frame's output.
-    int DebrisMaterialRow() const;
-    bool PrepareDebris(fx::Size internal);
-    void CaptureMainPass(fx::Size internal);
-    void RunDebrisStage(fx::Size internal, GLuint hostFramebuffer, const GLint hostViewport[4]);
-    bool CompileLazy(ffgl::GlProgram& program, bool& failed, std::string_view fragment, const char* label);
+    // The frame's input, sizes and flags; false when there is no input or no field group.
+    bool BeginFrame(ProcessOpenGLStruct* frame, const fx::Controls& controls, fx::FrameInput& in);
+    // The main pass into its target, the blit, and debris when it runs.
+    void RunMainAndOutput(const fx::FrameInput& in);
+    void DrawMainPass(const fx::FrameInput& in, bool offscreen);
+    void BindMainInputs(fx::MainBindings& main, const fx::FrameInput& in);
 
-    // Programs.
-    ffgl::GlProgram mask_, blur_, motion_, state_, pre_, copy_, physics_, stab_, fieldTemporal_, inertia_;
-    ffgl::GlProgram reveal_, blit_;
-    bool revealFailed_ = false, blitFailed_ = false;
-    // Debris pieces: their programs, state, atlas, frame counter and particle clock.
-    fx::Debris debris_;
-
-    // Field group.
-    fx::Size fieldSize_;
-    ffgl::RenderTarget rawField_, blurTemp_;
-    fx::PingPong smoothed_, motionPair_;
-    fx::PingPong physicsPair_, springPair_;  // advance together: one index, one warm-up
-    ffgl::RenderTarget inertiaTex_;
-
-    // Stabilised input and reveal history.
-    fx::Size stabSize_;
-    fx::PingPong stabPair_, revealPair_;
-    bool stabWasActive_ = false, revealWasActive_ = false;
-
-    // Echo ring.
-    fx::Size historySize_;
-    std::array<ffgl::RenderTarget, 4> echo_;
-    std::array<double, 4> echoStamp_{};
-    int echoWrite_ = 0;
-    double lastCapture_ = -1.0;
-
-    // Pre and state.
-    fx::Size preSize_;
-    ffgl::RenderTarget preTarget_;
-    fx::Size stateSize_;
-    fx::PingPong statePair_;
-    double lastStateTime_ = -1.0;
-    float stateDt_ = 1.0f / 60.0f;
-
-    // Pooled targets.
-    fx::ScratchHandle scaledTarget_;
-    fx::ScratchHandle effectCapture_;
+    fx::StabStage stab_;
+    fx::FieldStage fields_;
+    fx::EchoStage echoes_;
+    fx::PreStage pre_;
+    fx::StateStage state_;
+    fx::MainStage main_;
+    fx::DebrisStage debris_;
 
     // Measuring (both off unless switched on from outside).
     fx::PerfLog perfLog_;
     fx::PassTiming passTiming_;
-
-    // Timing.
-    double lastHostTime_ = -1.0;
-    float dt_ = 1.0f / 60.0f;
-    float barCounter_ = 0.0f;
-    float lastBarPhase_ = 0.0f;
 };

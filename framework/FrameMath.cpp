@@ -73,6 +73,10 @@ float advanceBars(float phase, float& barCounter, float& lastPhase) {
 
 double perFrameFactor(double base, float dt) { return std::pow(base, 60.0 * static_cast<double>(dt)); }
 
+float decayPerFrame(float decay, float dt) {
+    return static_cast<float>(perFrameFactor(std::clamp(decay, 0.0f, 0.999f), dt));
+}
+
 int echoSlot(int i, int n, int w) {
     if (n <= 0) return 0;
     return (n + ((w - std::min(i, n - 1) - 1) % n)) % n;

@@ -41,6 +41,8 @@ float advanceBars(float phase, float& barCounter, float& lastPhase);
 
 // (base)^(60 dt) in double precision, for per-frame smoothing and decay factors.
 double perFrameFactor(double base, float dt);
+// The per-frame factor of a decay control (clamped to 0..0.999 first).
+float decayPerFrame(float decay, float dt);
 
 // The echo slot shown as echoTex<i> (newest first) for n slots and write index w.
 int echoSlot(int i, int n, int writeIndex);

@@ -1,23 +1,26 @@
 // Small GL steps shared by the framework's passes.
 #pragma once
 
+#include "ffgl/GlProgram.h"
 #include "ffgl/RenderTarget.h"
 #include "ffgl/ScopedBindings.h"
 #include "ffgl/ScreenQuad.h"
+#include "framework/TextureUnits.h"
 
 #include <initializer_list>
+#include <string_view>
 
 namespace fx {
 
-inline void bindUnit(GLuint unit, GLuint texture) {
+inline void bindUnit(int unit, GLuint texture) {
     glActiveTexture(GL_TEXTURE0 + unit);
     glBindTexture(GL_TEXTURE_2D, texture);
 }
 
 // Unbinds the units and leaves unit 1 active.
-inline void unbindUnits(std::initializer_list<GLuint> units) {
-    for (GLuint unit : units) bindUnit(unit, 0);
-    glActiveTexture(GL_TEXTURE0 + 1);
+inline void unbindUnits(std::initializer_list<int> units) {
+    for (int unit : units) bindUnit(unit, 0);
+    glActiveTexture(GL_TEXTURE0 + unit::kLeftActive);
 }
 
 // Draws the quad into a target with the viewport set to its size; restores framebuffer and viewport.
@@ -26,5 +29,9 @@ inline void drawInto(const ffgl::RenderTarget& target, const ffgl::ScreenQuad& q
     ffgl::ScopedViewport viewport(0, 0, target.width(), target.height());
     quad.draw();
 }
+
+// Compiles an analysis-pass program made on first use: true when it is ready. A failure is
+// remembered (until `failed` is cleared) so that the compile is not tried every frame.
+bool compileOnce(ffgl::GlProgram& program, bool& failed, std::string_view fragment, const char* label);
 
 }  // namespace fx

@@ -31,6 +31,7 @@ struct PingPong {
     }
     bool ready() const { return target[0].ready() && target[1].ready(); }
     ffgl::RenderTarget& newest() { return target[index]; }
+    const ffgl::RenderTarget& newest() const { return target[index]; }
     ffgl::RenderTarget& other() { return target[index ^ 1]; }
     // 1 once the history holds real frames.
     float warm() const { return warmup < 1 ? 1.0f : 0.0f; }

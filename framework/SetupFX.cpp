@@ -1,8 +1,10 @@
 #include "framework/FXBase.h"
 
+#include "framework/CommonControls.h"
 #include "framework/ShaderAssembly.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -20,29 +22,23 @@ void FXBase::SetupFX(const std::string& effectCode, bool with3D, int autoMateria
     if (!GetParam("Motion_Sens")) {
         config_.frameworkMotionControls = true;
         config_.motionFieldOn = true;
-        AddOption("Motion_Mode", {"No Motion", "Motion"}, 0);
-        AddRange("Motion", 1.0f, 0.0f, 1.0f);
-        AddRange("Motion_Sens", 0.6f, 0.0f, 1.0f);
-        AddRange("Motion_Decay", 0.92f, 0.0f, 0.99f);
     }
-
     config_.genericInertia = fx::wantsGenericInertia(effectCode);
 
-    if (with3D) AddRange("Studio_3D", 0.0f, 0.0f, 1.0f);
-
-    AddRange("Debris", 0.35f, 0.0f, 1.0f);
-    AddRange("Collide", 1.0f, 0.0f, 1.0f);
-    AddRange("Ground", 1.0f, 0.0f, 1.0f);
-    AddOption("Material",
-              {"None", "Auto", "Fragment", "Solid", "Leaf Paper", "Water", "Viscous", "Gas Fire", "Light", "Sparks",
-               "Sand Dust", "Digital"},
-              0);
-    AddRange("Edge_Smooth", 0.8f, 0.0f, 1.0f);
-    AddRange("Inertia", 1.0f, 0.0f, 2.0f);
-    AddOption("Scope", {"Full Frame", "Person"}, maskKind == 2 ? 0 : 1);
-    AddOption("Mask_Source", {"Alpha (Velumine)", "Luma Key"}, maskKind == 1 ? 1 : 0);
-    AddRange("Luma_Key", 0.12f, 0.0f, 1.0f);
-    AddOption("Render_Scale", {"Auto", "Full", "75%", "50%"}, 0);
+    using Group = fx::CommonControl::Group;
+    for (const fx::CommonControl& control : fx::commonControls()) {
+        if (control.group == Group::MotionReveal && !config_.frameworkMotionControls) continue;
+        if (control.group == Group::Studio3D && !with3D) continue;
+        const std::string_view name = control.name;
+        if (control.options.empty()) {
+            AddRange(control.name, control.defaultValue, control.minimum, control.maximum);
+            continue;
+        }
+        int index = static_cast<int>(control.defaultValue);
+        if (name == "Scope") index = maskKind == 2 ? 0 : 1;  // full-frame effects start at Full Frame
+        if (name == "Mask_Source") index = maskKind == 1 ? 1 : 0;  // luma-keyed ones at Luma Key
+        AddOption(control.name, std::vector<std::string>(control.options.begin(), control.options.end()), index);
+    }
 
     for (const auto& param : GetParams()) param->setDisplayName(shownName(param->name()));
 

@@ -63,6 +63,35 @@ public:
     const std::string& stateText() const { return stateText_; }
 };
 
+// Every framework pass a plain effect can ask for: pre, state, echoes (with a Delay control when
+// asked), generic inertia, 3D and motion reveal.
+inline const char* const kEveryPassCode = R"(vec4 fxPre( vec2 uv ) { return vec4( uv, hash21( uv * 91.0 ), 1.0 ); }
+vec4 fxState( vec2 uv ) { return stateAt( uv ) * 0.5 + vec4( preAt( uv ).rg, 0.0, 0.5 ); }
+void main()
+{
+#if defined( FX_PRE ) || defined( FX_STATE )
+    fragColor = vec4( 0.0 );
+#else
+    vec2 uv = i_uv / maxUV;
+    vec4 c = texture( inputTexture, i_uv );
+    vec3 lit = vol3D( srcRGB( uv ), uv, Edge_Smooth ) * 0.8 + vec3( 0.2 * maskAt( uv ) );
+    vec4 past = echoAt( 1, uv ) * 0.3 + echoAt( 3, uv ) * 0.2;
+    fragColor = safePM( over( outPM( lit, c.a ), past + preCell( i_uv ) * 0.2 + stateCell( i_uv ) * 0.2 ) );
+#endif
+}
+)";
+
+class EveryPassEffect : public FXBase {
+public:
+    explicit EveryPassEffect(bool delayControl) {
+        if (delayControl) AddRange("Delay", 0.05f, 0.0f, 1.0f);
+        EnablePre();
+        EnableState(0.5f, 2);
+        EnableHistory(4, 0.5f, 0.1f);
+        SetupFX(kEveryPassCode, true, 0, 0);
+    }
+};
+
 class FaceTexts : public Face {
 public:
     using ffglqs::Plugin::FragmentShader;

@@ -1,5 +1,6 @@
 // The common controls SetupFX adds after an effect's own, and what it derives from the effect.
 #include "TestEffects.h"
+#include "framework/CommonControls.h"
 
 #include <gtest/gtest.h>
 
@@ -166,6 +167,30 @@ TEST(FaceSetup, AssemblesItsLooksAsAFullFrameEffectWith3D) {
     EXPECT_EQ(face.OptionIndex("Logo_Place", -1), 1);
     EXPECT_EQ(face.GetParam("Logo_Opacity")->group(), "Logo");
     EXPECT_EQ(face.GetParam("Logo_Size")->displayName(), "Logo Size");
+}
+
+TEST(CommonControls, StagesReadTheCurrentValueOrTheOneDefaultWhenTheEffectLacksTheControl) {
+    struct Bare : FXBase {
+        Bare() { AddRange("Motion_Sens", 0.5f, 0.0f, 1.0f); }  // its own, and no SetupFX
+    } bare;
+    const fx::Controls bareControls(bare);
+    EXPECT_FLOAT_EQ(bareControls.value("Motion_Sens"), 0.5f);
+    for (const fx::CommonControl& control : fx::commonControls()) {
+        SCOPED_TRACE(control.name);
+        if (std::string(control.name) == "Motion_Sens") continue;
+        EXPECT_FLOAT_EQ(bareControls.value(control.name), control.defaultValue);
+        if (!control.options.empty())
+            EXPECT_EQ(bareControls.option(control.name), static_cast<int>(control.defaultValue));
+    }
+    EXPECT_FLOAT_EQ(fx::commonDefault("Motion_Decay"), 0.92f);
+    EXPECT_FLOAT_EQ(fx::commonDefault("Scope"), 1.0f);  // Person, the fallback of effects without the control
+
+    fxtest::FullEffect full;
+    full.GetParam("Luma_Key")->setValue(0.4f);
+    full.GetParam("Render_Scale")->setValue(3.0f);
+    const fx::Controls controls(full);
+    EXPECT_FLOAT_EQ(controls.value("Luma_Key"), 0.4f);
+    EXPECT_EQ(controls.option("Render_Scale"), 3);
 }
 
 }  // namespace

@@ -1,0 +1,145 @@
+#include "framework/FieldStage.h"
+
+#include "framework/PassDrawing.h"
+#include "framework/TextureUnits.h"
+#include "fx_passes.h"
+
+#include <algorithm>
+
+namespace fx {
+
+bool FieldStage::init(const FXConfig& config) {
+    const std::string_view vs = fx_passes::analysis_vert_glsl();
+    return mask_.compile(vs, fx_passes::mask_frag_glsl(), "mask") &&
+           blur_.compile(vs, fx_passes::blur_frag_glsl(), "blur") &&
+           (!config.motionFieldOn || motion_.compile(vs, fx_passes::motion_frag_glsl(), "motion history")) &&
+           physics_.compile(vs, fx_passes::physics_frag_glsl(), "physics") &&
+           smoothing_.compile(vs, fx_passes::field_temporal_frag_glsl(), "field temporal") &&
+           (!config.genericInertia || inertia_.compile(vs, fx_passes::inertia_frag_glsl(), "inertia prefilter"));
+}
+
+void FieldStage::releaseTargets() {
+    rawField_.release();
+    blurTemp_.release();
+    smoothed_.release();
+    motionPair_.release();
+    physicsPair_.release();
+    springPair_.release();
+    inertiaTex_.release();
+}
+
+void FieldStage::release() {
+    for (ffgl::GlProgram* p : {&mask_, &blur_, &smoothing_, &motion_, &physics_, &inertia_}) p->release();
+    releaseTargets();
+    size_ = Size{};
+}
+
+bool FieldStage::ensure(Size field, const FXConfig& config) {
+    if (field == size_ && rawField_.ready() && blurTemp_.ready()) return true;
+    releaseTargets();
+    const int w = field.width, h = field.height;
+    const bool ok = rawField_.create(w, h, GL_RGBA16F) && blurTemp_.create(w, h, GL_RGBA16F) &&
+                    smoothed_.create(w, h, GL_RGBA16F, true) &&
+                    (!config.motionFieldOn || motionPair_.create(w, h, GL_RGBA16F, true)) &&
+                    physicsPair_.create(w, h, GL_RGBA16F, true) && springPair_.create(w, h, GL_RGBA16F, true) &&
+                    (!config.genericInertia || inertiaTex_.create(w, h, GL_RGBA16F));
+    if (!ok) {
+        // Try again next frame rather than draw with part of the group missing.
+        releaseTargets();
+        size_ = Size{};
+        return false;
+    }
+    inertiaTex_.clear();
+    size_ = field;
+    lastHostTime_ = -1.0;
+    return true;
+}
+
+void FieldStage::run(const FrameInput& in) {
+    drawMaskAndBlur(in);
+    drawSmoothing(in);
+    if (motion_.ready()) drawMotion(in);
+    dt_ = frameInterval(in.now, lastHostTime_);
+    const float inertia = in.control("Inertia");
+    drawPhysics(in, inertia);
+    if (in.prefilter && inertia > 0.0f && inertiaTex_.ready() && inertia_.ready()) {
+        glUseProgram(inertia_.id());
+        bindUnit(unit::kSource0, physicsPair_.newest().texture());
+        inertia_.set("physTex", unit::kSource0);
+        inertia_.set("aspYX", static_cast<float>(in.height()) / std::max(1, in.width()));
+        drawInto(inertiaTex_, *in.quad);
+    }
+    unbindUnits({unit::kSource0, unit::kSource1, unit::kSource2});
+}
+
+void FieldStage::drawMaskAndBlur(const FrameInput& in) {
+    const float texelX = 1.0f / size_.width, texelY = 1.0f / size_.height;
+    glUseProgram(mask_.id());
+    bindUnit(unit::kSource0, in.texture);
+    mask_.set("inputTexture", unit::kSource0);
+    mask_.set("maxUV", in.maxU, in.maxV);
+    mask_.set("fieldTexel", texelX, texelY);
+    mask_.set("maskMode", in.maskMode);
+    mask_.set("lumaKey", in.lumaKey);
+    drawInto(rawField_, *in.quad);
+
+    glUseProgram(blur_.id());
+    blur_.set("src", unit::kSource0);
+    bindUnit(unit::kSource0, rawField_.texture());
+    blur_.set("dir", texelX, 0.0f);
+    blur_.set("passIndex", 0.0f);
+    drawInto(blurTemp_, *in.quad);
+    bindUnit(unit::kSource0, blurTemp_.texture());
+    blur_.set("dir", 0.0f, texelY);
+    blur_.set("passIndex", 1.0f);
+    drawInto(rawField_, *in.quad);
+}
+
+void FieldStage::drawSmoothing(const FrameInput& in) {
+    glUseProgram(smoothing_.id());
+    bindUnit(unit::kSource0, rawField_.texture());
+    bindUnit(unit::kSource1, smoothed_.newest().texture());
+    smoothing_.set("curTex", unit::kSource0);
+    smoothing_.set("prevTex", unit::kSource1);
+    smoothing_.set("amin", in.edgeSmooth > 0.001f ? static_cast<float>(1.0 - in.smoothing) : 1.0f);
+    smoothing_.set("warm", smoothed_.warm());
+    drawInto(smoothed_.other(), *in.quad);
+    smoothed_.advance();
+}
+
+void FieldStage::drawMotion(const FrameInput& in) {
+    glUseProgram(motion_.id());
+    bindUnit(unit::kSource0, in.texture);
+    bindUnit(unit::kSource1, motionPair_.newest().texture());
+    motion_.set("inputTexture", unit::kSource0);
+    motion_.set("prevTex", unit::kSource1);
+    motion_.set("maxUV", in.maxU, in.maxV);
+    motion_.set("fieldTexel", 1.0f / size_.width, 1.0f / size_.height);
+    motion_.set("sens", in.control("Motion_Sens"));
+    motion_.set("decay", decayPerFrame(in.control("Motion_Decay"), dt_));
+    motion_.set("warm", motionPair_.warm());
+    drawInto(motionPair_.other(), *in.quad);
+    motionPair_.advance();
+}
+
+void FieldStage::drawPhysics(const FrameInput& in, float inertia) {
+    glUseProgram(physics_.id());
+    bindUnit(unit::kSource0, smoothed_.newest().texture());
+    bindUnit(unit::kSource1, physicsPair_.newest().texture());
+    bindUnit(unit::kSource2, springPair_.newest().texture());
+    physics_.set("fieldTex", unit::kSource0);
+    physics_.set("physTex", unit::kSource1);
+    physics_.set("physVTex", unit::kSource2);
+    physics_.set("fieldTexel", 1.0f / size_.width, 1.0f / size_.height);
+    physics_.set("dt", dt_);
+    physics_.set("warm", physicsPair_.warm());
+    physics_.set("inertia", inertia);
+    physics_.set("stage", 0.0f);
+    drawInto(springPair_.other(), *in.quad);
+    physics_.set("stage", 1.0f);
+    drawInto(physicsPair_.other(), *in.quad);
+    physicsPair_.advance();
+    springPair_.advance();
+}
+
+}  // namespace fx
