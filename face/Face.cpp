@@ -5,13 +5,13 @@
 #include "face_shaders.h"
 #include "platform/Platform.h"
 
-Face::Face() : Face(faceLooksSource()) {}
+Face::Face() : Face(face::faceLooksSource()) {}
 
 Face::Face(const std::string& looksCode) : detector_(face::realDetector()), sync_(face::syncModeFromEnvironment()) {
     AddFaceControls();
     SetupBrand("", "", false, 1, 0);
-    EnablePreFixed(40, 24);
-    SetupFX(std::string(face_shaders::face_slots_glsl()) + looksCode, true, 0, 2);
+    EnablePreFixed(face::kMaxClones, face::kMaxFaces);
+    SetupFX(face::looksConstants() + std::string(face_shaders::face_slots_glsl()) + looksCode, true, 0, 2);
 }
 
 FFResult Face::Init() {

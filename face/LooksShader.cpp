@@ -1,24 +1,52 @@
 #include "face/LooksShader.h"
 
-#include "face_shaders.h"
+#include <cstdio>
 
-#include <string_view>
+namespace face {
+namespace {
+
+// lookOfStyle( style ): the first look for anything out of range, as the Style control clamps.
+std::string dispatch() {
+    std::string looks = "vec4 lookOfStyle( int style )\n{\n";
+    for (size_t i = 1; i < kLooks.size(); ++i)
+        looks += "    if ( style == " + std::to_string(i) + " ) return look" + std::string(kLooks[i].stem) + "();\n";
+    looks += "    return look" + std::string(kLooks[0].stem) + "();\n}\n";
+    return looks;
+}
+
+// The declarations, every look and the dispatch.
+std::string looksBody() {
+    std::string code(face_shaders::looks_declarations_glsl());
+    code += '\n';
+    for (const Look& look : kLooks) {
+        if (!look.code) continue;
+        code += look.code();
+        code += '\n';
+    }
+    return code + dispatch();
+}
+
+}  // namespace
+
+std::vector<std::string> lookNames() {
+    std::vector<std::string> names;
+    for (const Look& look : kLooks) names.emplace_back(look.name);
+    return names;
+}
+
+std::string looksConstants() {
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  "#define MAXF %d\n#define MAX_CLONES %d\n#define LABEL_ATLAS_WIDTH %d.0\n"
+                  "#define LABEL_ATLAS_HEIGHT %d.0\n",
+                  kMaxFaces, kMaxClones, kAtlasWidth, kAtlasRowHeight * kMaxFaces);
+    return text;
+}
 
 std::string faceLooksSource() {
     // GLSL wants every function defined before its first use: the declarations first, the looks
-    // in the order of the Style list's documentation, the dispatching main last.
-    const std::string_view parts[] = {
-        face_shaders::looks_declarations_glsl(), face_shaders::look_surveillance_glsl(),
-        face_shaders::look_eye_clone_glsl(),     face_shaders::look_circuit_glsl(),
-        face_shaders::look_panels_glsl(),        face_shaders::look_eye_band_glsl(),
-        face_shaders::look_measure_glsl(),       face_shaders::look_mesh_glsl(),
-        face_shaders::look_feature_hack_glsl(),  face_shaders::look_flower_veil_glsl(),
-        face_shaders::look_sablorne_glsl(),      face_shaders::looks_main_glsl(),
-    };
-    std::string code;
-    for (std::string_view part : parts) {
-        code += part;
-        code += '\n';
-    }
-    return code;
+    // in the order of the table, the dispatch and main last.
+    return looksBody() + std::string(face_shaders::looks_main_glsl());
 }
+
+}  // namespace face

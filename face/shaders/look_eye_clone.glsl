@@ -7,7 +7,7 @@ vec4 lookEyeClone()
     vec4 result = vec4( vec3( bw ) * s.a, s.a );
     vec3 gc = vec3( 0.25, 1.0, 0.35 );
     float lw2 = max( Line_Width, 0.5 ) * px;
-    int clones = min( int( Clones + 0.5 ), 40 );
+    int clones = min( int( Clones + 0.5 ), MAX_CLONES );
     vec2 numberSize = vec2( 16.0, 11.0 ) * px * Label_Size;
     int n = faceSlots();
     for ( int i = 0; i < n; ++i )
@@ -20,7 +20,7 @@ vec4 lookEyeClone()
         result = over( vec4( gc * o, o ), result );
         o = boxLine( P, f.e2, ch, lw2 ) * f.fa;
         result = over( vec4( gc * o, o ), result );
-        for ( int k = 0; k < 40; ++k )
+        for ( int k = 0; k < MAX_CLONES; ++k )
         {
             if ( k >= clones ) break;
             vec4 cell = texelFetch( preTex, ivec2( k, i ), 0 );

@@ -61,7 +61,7 @@ vec4 surveillanceHexLabel( FaceSlot f, float lw, vec3 accent, vec3 ink )
     return over( brandLogoBeside( P, l0, lh ) * f.fa, o );
 }
 
-vec4 lookSurveillance( bool crowd )
+vec4 surveillanceLook( bool crowd )
 {
     vec3 tinted = crowd ? vec3( clamp( ( L - 0.5 ) * 1.25 + 0.5 + grain, 0.0, 1.0 ) )
                         : mix( sp( pal, 0 ), sp( pal, 1 ), clamp( L * 1.1 + grain, 0.0, 1.0 ) );
@@ -110,3 +110,6 @@ vec4 lookSurveillance( bool crowd )
     if ( oddRow() ) col *= 1.0 - Scanlines * 0.25;
     return over( overlay, vec4( col * s.a, s.a ) );
 }
+
+vec4 lookSurveillance() { return surveillanceLook( false ); }
+vec4 lookCrowdColor() { return surveillanceLook( true ); }

@@ -1,6 +1,6 @@
 // ---------------------------------------------------------------- face looks
 // The face effect's own code after the face-slot declarations: the palettes, the hex glyphs, the per-pixel
-// set-up shared by every look, and the Eye Clone layout table of the pre pass.
+// set-up shared by every look.
 
 // Four palettes of four colours: tint dark, tint light, accent, label text.
 const int SP[16] = int[16](
@@ -65,7 +65,7 @@ float labelInk( vec4 r, vec2 tt )
     return textureLod( labelTex, vec2( mix( r.x, r.z, tt.x ), mix( r.w, r.y, tt.y ) ), 0.0 ).r;
 }
 // Width over height of a face's label in the atlas.
-float labelAspect( vec4 r ) { return ( r.z - r.x ) * 1024.0 / max( ( r.w - r.y ) * 1152.0, 1.0 ); }
+float labelAspect( vec4 r ) { return ( r.z - r.x ) * LABEL_ATLAS_WIDTH / max( ( r.w - r.y ) * LABEL_ATLAS_HEIGHT, 1.0 ); }
 
 // How far a logo drawn in front of a text line of height h reaches beyond the line's box.
 float logoReach( float h )
@@ -136,13 +136,3 @@ void lookSetup()
 
 // Every other output row.
 bool oddRow() { return fract( gl_FragCoord.y * 0.5 ) >= 0.5; }
-
-// Eye Clone layout: texel (clone k, face slot i) holds a clone's centre in P space, its scale and
-// which eye it copies. It changes Clone_Rate times a second.
-vec4 fxPre( vec2 uv )
-{
-    float k = floor( uv.x * 40.0 );
-    float i = floor( uv.y * 24.0 );
-    vec3 h = hash32( vec2( k + i * 50.0, floor( time * Clone_Rate ) * 0.37 ) );
-    return vec4( ( 0.08 + 0.84 * h.x ) * ASPECT(), 0.08 + 0.84 * h.y, 1.2 + 1.6 * h.z, h.z );
-}
