@@ -9,6 +9,8 @@
 
 namespace {
 
+constexpr GLuint kTileTableUnit = 2;  // the looks' tile table (free of the framework's units)
+
 void sendVec4s(ffgl::GlProgram& program, const char* name, const std::array<face::Vec4, face::kMaxFaces>& values) {
     const GLint location = program.location(name);
     if (location >= 0) glUniform4fv(location, face::kMaxFaces, values[0].data());
@@ -64,10 +66,14 @@ void Face::OnMainUniforms(ffgl::GlProgram& program) {
     }
     const GLint location = program.location("cardOff");
     if (location >= 0) glUniform2fv(location, kMaxFaces, slots.cardOff[0].data());
+
+    if (tileTable_) tiles_.write(program, Quad(), kTileTableUnit, style == kStyleEyeClone);
 }
 
 void Face::OnMainDrawn() {
     glActiveTexture(GL_TEXTURE7);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0 + kTileTableUnit);
     glBindTexture(GL_TEXTURE_2D, 0);
     glActiveTexture(GL_TEXTURE1);
 }

@@ -5,13 +5,20 @@
 namespace face {
 namespace {
 
-// lookOfStyle( style ): the first look for anything out of range, as the Style control clamps.
+// lookOfStyle( style ) and lookReaches( style, i, lo, hi ): the first look for anything out of
+// range, as the Style control clamps.
 std::string dispatch() {
     std::string looks = "vec4 lookOfStyle( int style )\n{\n";
-    for (size_t i = 1; i < kLooks.size(); ++i)
-        looks += "    if ( style == " + std::to_string(i) + " ) return look" + std::string(kLooks[i].stem) + "();\n";
-    looks += "    return look" + std::string(kLooks[0].stem) + "();\n}\n";
-    return looks;
+    std::string reaches = "bool lookReaches( int style, int i, vec2 lo, vec2 hi )\n{\n";
+    for (size_t i = 1; i < kLooks.size(); ++i) {
+        const std::string stem(kLooks[i].stem), style = "    if ( style == " + std::to_string(i) + " ) return ";
+        looks += style + "look" + stem + "();\n";
+        reaches += style + "reach" + stem + "( i, lo, hi );\n";
+    }
+    const std::string first(kLooks[0].stem);
+    looks += "    return look" + first + "();\n}\n";
+    reaches += "    return reach" + first + "( i, lo, hi );\n}\n";
+    return looks + reaches;
 }
 
 // The declarations, every look and the dispatch.
@@ -38,15 +45,20 @@ std::string looksConstants() {
     char text[256];
     std::snprintf(text, sizeof text,
                   "#define MAXF %d\n#define MAX_CLONES %d\n#define LABEL_ATLAS_WIDTH %d.0\n"
-                  "#define LABEL_ATLAS_HEIGHT %d.0\n",
-                  kMaxFaces, kMaxClones, kAtlasWidth, kAtlasRowHeight * kMaxFaces);
+                  "#define LABEL_ATLAS_HEIGHT %d.0\n#define TILE_SIZE %d\n",
+                  kMaxFaces, kMaxClones, kAtlasWidth, kAtlasRowHeight * kMaxFaces, kTileSize);
     return text;
 }
 
-std::string faceLooksSource() {
+std::string faceLooksSource(TileCulling culling) {
     // GLSL wants every function defined before its first use: the declarations first, the looks
     // in the order of the table, the dispatch and main last.
-    return looksBody() + std::string(face_shaders::looks_main_glsl());
+    std::string code = culling.on ? std::string() : "#define LOOKS_UNCULLED 1\n";
+    code += looksBody();
+    code += face_shaders::looks_main_glsl();
+    return code;
 }
+
+std::string tileTableSource() { return looksBody() + std::string(face_shaders::looks_tiles_glsl()); }
 
 }  // namespace face

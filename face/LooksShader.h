@@ -14,6 +14,15 @@
 
 namespace face {
 
+// Edge of the screen tiles the looks cull faces by, in pixels.
+constexpr int kTileSize = 16;
+
+// Whether the looks visit only the faces their pixel's tile lists (and skip work early by
+// bounds), or, off, every face slot with the plain loops: the reference for tests and benchmarks.
+struct TileCulling {
+    bool on = true;
+};
+
 // Most clones per face in Eye Clone (the top of the Clones control and the pre pass's width).
 constexpr int kMaxClones = 40;
 
@@ -40,6 +49,8 @@ inline constexpr std::array<Look, 11> kLooks{{
     {"Sablorne", "Sablorne", face_shaders::look_sablorne_glsl},
 }};
 static_assert(kLooks[kStyleSablorne].name == "Sablorne", "the card layout's style index names Sablorne");
+constexpr int kStyleEyeClone = 2;
+static_assert(kLooks[kStyleEyeClone].name == "Eye Clone", "the clone lists' style index names Eye Clone");
 
 std::vector<std::string> lookNames();
 
@@ -47,6 +58,8 @@ std::vector<std::string> lookNames();
 std::string looksConstants();
 
 // Everything after the face slots: declarations, the looks, the dispatch and main.
-std::string faceLooksSource();
+std::string faceLooksSource(TileCulling culling = {});
+// The same declarations and looks with the tile table pass (fxPre) in place of main.
+std::string tileTableSource();
 
 }  // namespace face
