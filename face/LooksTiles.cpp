@@ -67,13 +67,15 @@ void LooksTiles::write(ffgl::GlProgram& main, const ffgl::ScreenQuad& quad, GLui
     GLfloat resolution[2] = {0, 0};
     const GLint at = main.location("resolution");
     if (at >= 0) glGetUniformfv(main.id(), at, resolution);
+    // Without a table (no usable size, or no target) the looks visit every face.
+    const GLint grid = main.location("tileGrid");
+    if (grid >= 0) glUniform2i(grid, 0, 0);
+    constexpr float kLargest = 16384.0f;
+    if (!(resolution[0] >= 1.0f && resolution[1] >= 1.0f && resolution[0] <= kLargest && resolution[1] <= kLargest))
+        return;
     const int across = static_cast<int>(std::ceil(resolution[0] / kTileSize));
     const int up = static_cast<int>(std::ceil(resolution[1] / kTileSize));
     const int width = across * (1 + kMaxFaces);
-    // Without a table (no size, or no target) the looks visit every face.
-    const GLint grid = main.location("tileGrid");
-    if (grid >= 0) glUniform2i(grid, 0, 0);
-    if (across < 1 || up < 1) return;
     if (table_.width() != width || table_.height() != up) {
         table_.release();
         if (!table_.create(width, up, GL_RGBA32F)) return;
