@@ -1,12 +1,14 @@
-// bench-looks [--frames N] [--look NAME]...
-// Renders every look (or only the named ones) at 1280 x 720 with 0, 1 and 24 faces (put in place by the stand-in detector)
-// and prints, per look, the median frame time, the time beyond the framework's fixed cost (the
-// same effect drawing the plain picture with the same faces), and the ratio of that extra time
-// with 24 faces to that with 1 face. Nothing here asserts on time.
+// bench-looks: what each look costs beyond the framework's fixed cost, with 0 faces, 1 face, 24
+// equal faces on a grid and a crowd of 24 overlapping faces of mixed sizes (put in place by the
+// stand-in detector), with the looks' tile culling and, side by side in the same run, with the
+// plain loops over every face. Frames of the plain picture (the fixed cost), the culled look and
+// the unculled look are taken in turn, so that a change in the machine's load touches all three
+// alike. Nothing here asserts on time.
 #include "GLTest.h"
 #include "HostFrame.h"
 #include "StubDetector.h"
 #include "face/Face.h"
+#include "face/LooksShader.h"
 #include "looks_bench_shaders.h"
 
 #include <algorithm>
@@ -14,29 +16,32 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr int kW = 1280, kH = 720;
-const char* const kLooks[11] = {"Surveillance", "Crowd Color", "Eye Clone", "Circuit", "Panels", "Eye Band",
-                                "Measure", "Mesh", "Feature Hack", "Flower Veil", "Sablorne"};
+constexpr const char* kUsage =
+    "usage: bench-looks [--frames N] [--size WxH] [--look NAME]...\n"
+    "  Prints, per look, the median frame time beyond the fixed cost (the same effect drawing the\n"
+    "  plain picture with the same faces) with 0, 1, 24 grid and 24 crowd faces, culled by screen\n"
+    "  tiles and unculled, and the ratios 1 : 0 and 24 : 1. Defaults: 5 frames, 1280x720, every look.\n";
 
 class BenchFace : public Face {
 public:
-    BenchFace() { UseSyncMode(true); }
+    explicit BenchFace(face::TileCulling culling) : Face(culling) { settle(); }
+    explicit BenchFace(const std::string& looksCode) : Face(looksCode) { settle(); }
     void set(const char* name, float v) { GetParam(name)->setValue(v); }
+
+private:
+    void settle() {
+        UseSyncMode(true);
+        set("Debris", 0.0f);
+    }
 };
 
-class PlainFace : public Face {
-public:
-    PlainFace() : Face(std::string(looks_bench_shaders::plain_look_glsl())) { UseSyncMode(true); }
-};
-
-std::vector<orvtest::StubFace> faceSet(int n) {
+std::vector<orvtest::StubFace> grid(int n) {
     // Faces of one size everywhere, so that 24 faces cover 24 times the area of one.
     std::vector<orvtest::StubFace> faces;
     for (int i = 0; i < n; ++i) {
@@ -47,92 +52,135 @@ std::vector<orvtest::StubFace> faceSet(int n) {
     return faces;
 }
 
-std::vector<uint8_t> picture() {
-    std::vector<uint8_t> p(static_cast<size_t>(kW) * kH * 4);
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x) {
-            uint8_t* q = &p[(static_cast<size_t>(y) * kW + x) * 4];
-            q[0] = static_cast<uint8_t>(40 + 180 * x / kW);
-            q[1] = static_cast<uint8_t>(30 + 160 * y / kH);
+std::vector<uint8_t> picture(int w, int h) {
+    std::vector<uint8_t> p(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* q = &p[(static_cast<size_t>(y) * w + x) * 4];
+            q[0] = static_cast<uint8_t>(40 + 180 * x / w);
+            q[1] = static_cast<uint8_t>(30 + 160 * y / h);
             q[2] = static_cast<uint8_t>(90 + 60 * ((x / 24 + y / 24) % 2));
             q[3] = 255;
         }
     return p;
 }
 
-double medianMs(Face& face, orvtest::HostFrame& host, int frames) {
-    std::vector<double> ms;
-    for (int i = 0; i < frames; ++i) {
-        const auto t0 = std::chrono::steady_clock::now();
-        host.process(face);
-        glFinish();
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-    }
+double median(std::vector<double> ms) {
     std::sort(ms.begin(), ms.end());
     return ms[ms.size() / 2];
+}
+
+double frameMs(Face& face, orvtest::HostFrame& host) {
+    const auto t0 = std::chrono::steady_clock::now();
+    host.process(face);
+    glFinish();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+struct Options {
+    int frames = 5, w = 1280, h = 720;
+    std::vector<bool> chosen = std::vector<bool>(face::kLooks.size(), false);
+};
+
+// 0 when the arguments are good, else the exit status (0 after --help).
+int parse(int argc, char** argv, Options& o, bool& quit) {
+    quit = false;
+    bool any = false;
+    for (int i = 1; i < argc; ++i) {
+        const char* a = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (!std::strcmp(a, "--help") || !std::strcmp(a, "-h")) {
+            std::fputs(kUsage, stdout);
+            quit = true;
+            return 0;
+        } else if (!std::strcmp(a, "--frames") && hasValue) {
+            o.frames = std::max(1, std::atoi(argv[++i]));
+        } else if (!std::strcmp(a, "--size") && hasValue &&
+                   std::sscanf(argv[++i], "%dx%d", &o.w, &o.h) == 2 && o.w > 0 && o.h > 0 && o.w <= 8192 &&
+                   o.h <= 8192) {
+        } else if (!std::strcmp(a, "--look") && hasValue) {
+            const std::string name = argv[++i];
+            bool found = false;
+            for (size_t l = 0; l < face::kLooks.size(); ++l)
+                if (face::kLooks[l].name == name) o.chosen[l] = found = any = true;
+            if (!found) {
+                std::fprintf(stderr, "bench-looks: no look named \"%s\"\n", name.c_str());
+                quit = true;
+                return 2;
+            }
+        } else {
+            std::fputs("bench-looks: flags are --frames N, --size WxH, --look NAME and --help\n", stderr);
+            quit = true;
+            return 2;
+        }
+    }
+    if (!any) std::fill(o.chosen.begin(), o.chosen.end(), true);
+    return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    int frames = 5;
-    bool chosen[11] = {}, anyChosen = false;
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::max(1, std::atoi(argv[++i]));
-        if (!std::strcmp(argv[i], "--look") && i + 1 < argc) {
-            ++i;
-            for (int l = 0; l < 11; ++l)
-                if (!std::strcmp(argv[i], kLooks[l])) chosen[l] = anyChosen = true;
-        }
-    }
-    if (!anyChosen) std::fill(std::begin(chosen), std::end(chosen), true);
+    Options o;
+    bool quit = false;
+    const int status = parse(argc, argv, o, quit);
+    if (quit) return status;
     if (!orvtest::useSharedGLContext()) {
         std::fputs("bench-looks: no headless OpenGL context\n", stderr);
         return 1;
     }
-    const int counts[3] = {0, 1, 24};
-    double plain[3] = {0, 0, 0}, look[11][3] = {};
-    orvtest::HostFrame host(kW, kH);
-    const std::vector<uint8_t> input = picture();
-    host.setInput(kW, kH, input.data());
-    FFGLViewportStruct viewport{0, 0, kW, kH};
-    for (int n = 0; n < 3; ++n) {
+    constexpr int kSets = 4;
+    const char* const setNames[kSets] = {"0", "1", "24", "crowd"};
+    const std::vector<orvtest::StubFace> sets[kSets] = {{}, grid(1), grid(24), orvtest::overlappingCrowd()};
+    const size_t looks = face::kLooks.size();
+    // extra[variant][look][set]: ms beyond the fixed cost; variant 0 culled, 1 unculled.
+    std::vector<std::vector<std::array<double, kSets>>> extra(2, std::vector<std::array<double, kSets>>(looks));
+    orvtest::HostFrame host(o.w, o.h);
+    const std::vector<uint8_t> input = picture(o.w, o.h);
+    host.setInput(o.w, o.h, input.data());
+    FFGLViewportStruct viewport{0, 0, static_cast<uint32_t>(o.w), static_cast<uint32_t>(o.h)};
+    for (int n = 0; n < kSets; ++n) {
         orvtest::StubDetector stub;
-        stub.setFaces(faceSet(counts[n]));
-        {
-            PlainFace face;
-            face.UseDetector(stub.call());
-            if (face.InitGL(&viewport) != ffgl::kSuccess) return 1;
-            medianMs(face, host, 8);  // faces fade in (past 0.8 of full strength)
-            plain[n] = medianMs(face, host, frames);
-            face.DeInitGL();
+        stub.setFaces(sets[n]);
+        BenchFace plain(std::string(looks_bench_shaders::plain_look_glsl()));
+        BenchFace culled(face::TileCulling{true}), unculled(face::TileCulling{false});
+        BenchFace* const faces[3] = {&plain, &culled, &unculled};
+        for (BenchFace* f : faces) {
+            f->UseDetector(stub.call());
+            if (f->InitGL(&viewport) != ffgl::kSuccess) return 1;
+            for (int i = 0; i < 8; ++i) frameMs(*f, host);  // faces fade in (past 0.8 of full strength)
         }
-        BenchFace face;
-        face.set("Debris", 0.0f);
-        face.UseDetector(stub.call());
-        if (face.InitGL(&viewport) != ffgl::kSuccess) return 1;
-        medianMs(face, host, 8);
-        for (int l = 0; l < 11; ++l) {
-            if (!chosen[l]) continue;
-            face.set("Style", static_cast<float>(l));
-            medianMs(face, host, 1);  // the first frame of a look may compile or warm caches
-            look[l][n] = medianMs(face, host, frames);
-            std::fprintf(stderr, "\r%d faces, %-14s", counts[n], kLooks[l]);
+        for (size_t l = 0; l < looks; ++l) {
+            if (!o.chosen[l]) continue;
+            std::fprintf(stderr, "\r%s faces, %-14s", setNames[n], std::string(face::kLooks[l].name).c_str());
+            culled.set("Style", static_cast<float>(l));
+            unculled.set("Style", static_cast<float>(l));
+            for (BenchFace* f : faces) frameMs(*f, host);  // the first frame of a look may warm caches
+            std::vector<double> ms[3];
+            for (int i = 0; i < o.frames; ++i)
+                for (int v = 0; v < 3; ++v) ms[v].push_back(frameMs(*faces[v], host));
+            const double fixed = median(ms[0]);
+            extra[0][l][n] = median(ms[1]) - fixed;
+            extra[1][l][n] = median(ms[2]) - fixed;
         }
-        face.DeInitGL();
+        for (BenchFace* f : faces) f->DeInitGL();
     }
     std::fprintf(stderr, "\n");
-    std::printf("Median of %d frames at %d x %d; fixed cost (plain picture, same faces): %.0f / %.0f / %.0f ms\n\n",
-                frames, kW, kH, plain[0], plain[1], plain[2]);
-    std::printf("| look | 0 faces ms | 1 face ms | 24 faces ms | beyond fixed: 0 / 1 / 24 faces ms | 24 : 1 |\n");
-    std::printf("|---|---|---|---|---|---|\n");
-    for (int l = 0; l < 11; ++l) {
-        if (!chosen[l]) continue;
-        double extra[3];
-        for (int n = 0; n < 3; ++n) extra[n] = look[l][n] - plain[n];
-        const double ratio = extra[2] / std::max(extra[1], 0.5);
-        std::printf("| %s | %.0f | %.0f | %.0f | %.0f / %.0f / %.0f | %.1f |\n", kLooks[l], look[l][0], look[l][1],
-                    look[l][2], extra[0], extra[1], extra[2], ratio);
+    std::printf("Median of %d frames at %d x %d, ms beyond the fixed cost with 0 / 1 / 24 grid / 24 crowd faces\n\n",
+                o.frames, o.w, o.h);
+    std::printf("| look | tiles: 0 / 1 / 24 / crowd ms | 1 : 0 | 24 : 1 | crowd : 1 | unculled: 0 / 1 / 24 / crowd ms "
+                "| 1 : 0 | 24 : 1 | crowd : 1 |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|\n");
+    auto ratio = [](double a, double b) { return a / std::max(b, 0.5); };
+    for (size_t l = 0; l < looks; ++l) {
+        if (!o.chosen[l]) continue;
+        std::printf("| %s", std::string(face::kLooks[l].name).c_str());
+        for (int v = 0; v < 2; ++v) {
+            const auto& e = extra[v][l];
+            std::printf(" | %.0f / %.0f / %.0f / %.0f | %.1f | %.1f | %.1f", e[0], e[1], e[2], e[3], ratio(e[1], e[0]),
+                        ratio(e[2], e[1]), ratio(e[3], e[1]));
+        }
+        std::printf(" |\n");
     }
     return 0;
 }

@@ -2,24 +2,32 @@
 
 #include "face/LooksShader.h"
 #include "face/SyncMode.h"
+#include "framework/ShaderAssembly.h"
 #include "face_shaders.h"
 #include "platform/Platform.h"
 
-Face::Face() : Face(faceLooksSource()) {}
+Face::Face(face::TileCulling culling) : Face(face::faceLooksSource(culling), culling.on) {}
 
-Face::Face(const std::string& looksCode) : detector_(face::realDetector()), sync_(face::syncModeFromEnvironment()) {
+Face::Face(const std::string& looksCode, bool tileTable)
+    : detector_(face::realDetector()), sync_(face::syncModeFromEnvironment()), tileTable_(tileTable) {
     // A runtime that failed to load may have been put in place since: each new instance lets
     // the next detection try once more.
     face::retryRealDetector();
     AddFaceControls();
     SetupBrand("", "", false, 1, 0);
-    EnablePreFixed(40, 24);
-    SetupFX(std::string(face_shaders::face_slots_glsl()) + looksCode, true, 0, 2);
+    EnablePreFixed(face::kMaxClones, face::kMaxFaces);
+    SetupFX(face::looksConstants() + std::string(face_shaders::face_slots_glsl()) + looksCode, true, 0, 2);
 }
 
 FFResult Face::Init() {
     if (FXBase::Init() != ffgl::kSuccess) return ffgl::kFailure;
     if (!readback_.compile()) return ffgl::kFailure;
+    if (tileTable_) {
+        const std::string code =
+            face::looksConstants() + std::string(face_shaders::face_slots_glsl()) + face::tileTableSource();
+        if (!tiles_.compile(VertexShaderText(), BuildFragmentText(fx::assemblePreText(code)), MainProgram().id()))
+            return ffgl::kFailure;
+    }
     return worker_.start(detector_, sync_) ? ffgl::kSuccess : ffgl::kFailure;
 }
 
@@ -58,6 +66,7 @@ void Face::Clean() {
     worker_.stop();
     readback_.release();
     labelAtlas_.release();
+    tiles_.release();
     Branded<FXBase>::Clean();
 }
 

@@ -9,12 +9,16 @@
 #include "face/FaceTracker.h"
 #include "face/FrameReadback.h"
 #include "face/LabelTexts.h"
+#include "face/LooksShader.h"
+#include "face/LooksTiles.h"
 #include "framework/FXBase.h"
 #include "text/LabelAtlas.h"
 
 class Face : public Branded<FXBase> {
 public:
-    Face();
+    Face() : Face(face::TileCulling{}) {}
+    // The shipped looks, culled by screen tiles or (off) with the plain loops over every face.
+    explicit Face(face::TileCulling culling);
     ~Face() override = default;
 
     // Test and benchmark seam: the detector the worker calls from the next initialisation on
@@ -30,8 +34,9 @@ public:
     const face::FrameReadback& Readback() const { return readback_; }
 
 protected:
-    // A face effect drawing `looksCode` in place of the shipped looks (for tests of the slots).
-    explicit Face(const std::string& looksCode);
+    // A face effect drawing `looksCode` in place of the shipped looks (for tests of the slots),
+    // with the looks' tile table when `tileTable`.
+    explicit Face(const std::string& looksCode, bool tileTable = false);
 
     FFResult Init() override;
     FFResult Render(ProcessOpenGLStruct* frame) override;
@@ -61,4 +66,6 @@ private:
     face::NameBook names_;
     face::CardSlides cardSlides_;
     text::LabelAtlas labelAtlas_;
+    bool tileTable_ = false;
+    face::LooksTiles tiles_;
 };

@@ -1,13 +1,11 @@
 // The face effect's own controls, in the order the host lists them.
 #include "face/Face.h"
+#include "face/LooksShader.h"
 
 #include "text/FontCatalogue.h"
 
 void Face::AddFaceControls() {
-    AddOption("Style",
-              {"Surveillance", "Crowd Color", "Eye Clone", "Circuit", "Panels", "Eye Band", "Measure", "Mesh",
-               "Feature Hack", "Flower Veil", "Sablorne"},
-              10);
+    AddOption("Style", face::lookNames(), face::kStyleSablorne);
     AddOption("Palette", {"Surveillance Red", "Terminal Green", "Cyan HUD", "Mono"}, 0);
     AddRange("Tint", 1.0f, 0.0f, 1.0f);
     AddRange("Face_Pop", 1.0f, 0.0f, 1.0f);
@@ -21,7 +19,7 @@ void Face::AddFaceControls() {
     AddRange("Scan", 0.6f, 0.0f, 1.0f);
     AddRange("Scanlines", 0.4f, 0.0f, 1.0f);
     AddRange("Grain", 0.5f, 0.0f, 1.0f);
-    AddRange("Clones", 34.0f, 0.0f, 40.0f);
+    AddRange("Clones", 34.0f, 0.0f, static_cast<float>(face::kMaxClones));
     AddRange("Clone_Rate", 1.5f, 0.0f, 10.0f);
     AddRange("Band_Length", 0.3f, 0.0f, 1.5f);
     AddOption("Detection", {"Normal (320)", "Crowd (640)", "Far Crowd (960)", "Max (1280)", "Full (1920)"}, 1);

@@ -10,6 +10,7 @@
 
 namespace {
 
+
 void sendVec4s(ffgl::GlProgram& program, const char* name, const std::array<face::Vec4, face::kMaxFaces>& values) {
     const GLint location = program.location(name);
     if (location >= 0) glUniform4fv(location, face::kMaxFaces, values[0].data());
@@ -67,10 +68,14 @@ void Face::OnMainUniforms(ffgl::GlProgram& program) {
     }
     const GLint location = program.location("cardOff");
     if (location >= 0) glUniform2fv(location, kMaxFaces, slots.cardOff[0].data());
+
+    if (tileTable_) tiles_.write(program, Quad(), fx::unit::kEffectTiles, style == kStyleEyeClone);
 }
 
 void Face::OnMainDrawn() {
     glActiveTexture(GL_TEXTURE0 + fx::unit::kEffectOwn);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0 + fx::unit::kEffectTiles);
     glBindTexture(GL_TEXTURE_2D, 0);
     glActiveTexture(GL_TEXTURE0 + fx::unit::kLeftActive);
 }

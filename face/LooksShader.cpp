@@ -1,24 +1,64 @@
 #include "face/LooksShader.h"
 
-#include "face_shaders.h"
+#include <cstdio>
 
-#include <string_view>
+namespace face {
+namespace {
 
-std::string faceLooksSource() {
-    // GLSL wants every function defined before its first use: the declarations first, the looks
-    // in the order of the Style list's documentation, the dispatching main last.
-    const std::string_view parts[] = {
-        face_shaders::looks_declarations_glsl(), face_shaders::look_surveillance_glsl(),
-        face_shaders::look_eye_clone_glsl(),     face_shaders::look_circuit_glsl(),
-        face_shaders::look_panels_glsl(),        face_shaders::look_eye_band_glsl(),
-        face_shaders::look_measure_glsl(),       face_shaders::look_mesh_glsl(),
-        face_shaders::look_feature_hack_glsl(),  face_shaders::look_flower_veil_glsl(),
-        face_shaders::look_sablorne_glsl(),      face_shaders::looks_main_glsl(),
-    };
-    std::string code;
-    for (std::string_view part : parts) {
-        code += part;
+// lookOfStyle( style ) and lookReaches( style, i, lo, hi ): the first look for anything out of
+// range, as the Style control clamps.
+std::string dispatch() {
+    std::string looks = "vec4 lookOfStyle( int style )\n{\n";
+    std::string reaches = "bool lookReaches( int style, int i, vec2 lo, vec2 hi )\n{\n";
+    for (size_t i = 1; i < kLooks.size(); ++i) {
+        const std::string stem(kLooks[i].stem), style = "    if ( style == " + std::to_string(i) + " ) return ";
+        looks += style + "look" + stem + "();\n";
+        reaches += style + "reach" + stem + "( i, lo, hi );\n";
+    }
+    const std::string first(kLooks[0].stem);
+    looks += "    return look" + first + "();\n}\n";
+    reaches += "    return reach" + first + "( i, lo, hi );\n}\n";
+    return looks + reaches;
+}
+
+// The declarations, every look and the dispatch.
+std::string looksBody() {
+    std::string code(face_shaders::looks_declarations_glsl());
+    code += '\n';
+    for (const Look& look : kLooks) {
+        if (!look.code) continue;
+        code += look.code();
         code += '\n';
     }
+    return code + dispatch();
+}
+
+}  // namespace
+
+std::vector<std::string> lookNames() {
+    std::vector<std::string> names;
+    for (const Look& look : kLooks) names.emplace_back(look.name);
+    return names;
+}
+
+std::string looksConstants() {
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  "#define MAXF %d\n#define MAX_CLONES %d\n#define LABEL_ATLAS_WIDTH %d.0\n"
+                  "#define LABEL_ATLAS_HEIGHT %d.0\n#define TILE_SIZE %d\n",
+                  kMaxFaces, kMaxClones, kAtlasWidth, kAtlasRowHeight * kMaxFaces, kTileSize);
+    return text;
+}
+
+std::string faceLooksSource(TileCulling culling) {
+    // GLSL wants every function defined before its first use: the declarations first, the looks
+    // in the order of the table, the dispatch and main last.
+    std::string code = culling.on ? std::string() : "#define LOOKS_UNCULLED 1\n";
+    code += looksBody();
+    code += face_shaders::looks_main_glsl();
     return code;
 }
+
+std::string tileTableSource() { return looksBody() + std::string(face_shaders::looks_tiles_glsl()); }
+
+}  // namespace face

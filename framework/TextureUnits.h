@@ -9,6 +9,8 @@ namespace fx::unit {
 constexpr int kInput = 0;        // the host input, or the stabilised input
 constexpr int kMaskField = 1;    // the smoothed field
 constexpr int kEmpty = 2;        // bound by no effect pass: samplers of passes that are off point here
+constexpr int kEffectTiles = 2;  // during the main draw only: the derived effect's screen-tile table
+                                 // (the face looks'), a sampler2D like every sampler pointed here
 constexpr int kMotion = 3;       // motion history
 constexpr int kPre = 4;          // the effect's pre pass
 constexpr int kPhysics = 5;      // body velocity and spring offset

@@ -1,6 +1,5 @@
 // The tracked faces, one slot per face in track order; entries past faceCount are zero.
 // Coordinates are 0..1 over the input frame, y upwards.
-#define MAXF 24
 uniform int faceCount;
 uniform vec4 faceBox[MAXF];    // padded face box (x0, y0, x1, y1)
 uniform vec4 faceInfo[MAXF];   // (alpha, id, confidence, age in seconds)

@@ -4,9 +4,9 @@ vec4 lookCircuit()
 {
     vec4 result = vec4( rgb * s.a, s.a );
     vec3 nc = vec3( 0.55, 1.0, 0.15 );
-    int n = faceSlots();
-    for ( int i = 0; i < n; ++i )
+    for ( uint left = tileFaces; left != 0u; left &= left - 1u )
     {
+        int i = findLSB( left );
         if ( faceInfo[i].x < 0.05 ) continue;
         FaceSlot f = faceSlot( i );
         vec2 c = vec2( ( f.e1.x + f.e2.x ) * 0.5, ( f.lo.y + f.hi.y ) * 0.5 );
@@ -33,4 +33,13 @@ vec4 lookCircuit()
         result = over( vec4( nc * 1.2 * core * f.fa, core * f.fa ), result );
     }
     return result;
+}
+
+// The circuit stays inside the ellipse the look tests, inside this box.
+bool reachCircuit( int i, vec2 lo, vec2 hi )
+{
+    if ( faceInfo[i].x < 0.05 ) return false;
+    FaceSlot f = faceSlot( i );
+    vec2 c = vec2( ( f.e1.x + f.e2.x ) * 0.5, ( f.lo.y + f.hi.y ) * 0.5 );
+    return boxMeets( c, ( f.hi - f.lo ) * 0.5 / vec2( 1.05, 0.85 ) * 1.001, lo, hi );
 }

@@ -6,9 +6,9 @@ const vec3 BAND_STRIPES[6] = vec3[6]( vec3( 1.000, 0.257, 0.317 ), vec3( 0.419, 
 vec4 lookEyeBand()
 {
     vec4 result = vec4( rgb * ( 1.0 - 0.6 * Tint ) * s.a, s.a );
-    int n = faceSlots();
-    for ( int i = 0; i < n; ++i )
+    for ( uint left = tileFaces; left != 0u; left &= left - 1u )
     {
+        int i = findLSB( left );
         if ( faceInfo[i].x < 0.05 ) continue;
         FaceSlot f = faceSlot( i );
         vec2 ec = ( f.e1 + f.e2 ) * 0.5;
@@ -34,4 +34,16 @@ vec4 lookEyeBand()
         result = over( vec4( colour * a, a ), result );
     }
     return result;
+}
+
+// The band lies within the rectangle along the eyes that the look's inside test allows.
+bool reachEyeBand( int i, vec2 lo, vec2 hi )
+{
+    if ( faceInfo[i].x < 0.05 ) return false;
+    FaceSlot f = faceSlot( i );
+    vec2 ax = normalize( f.e2 - f.e1 + vec2( 0.00001, 0.0 ) );
+    vec2 ay = vec2( -ax.y, ax.x );
+    float ed = length( f.e2 - f.e1 );
+    vec2 h = vec2( 1.1 * ed + 1.2 * Band_Length + 0.001, 0.6 * ed ) * 1.001;
+    return boxMeets( ( f.e1 + f.e2 ) * 0.5, abs( ax ) * h.x + abs( ay ) * h.y, lo, hi );
 }

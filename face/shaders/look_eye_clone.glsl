@@ -1,34 +1,46 @@
 // "Eye Clone": a grainy black-and-white frame; each eye gets a green box, and up to 40 grey copies
 // of the eyes, placed by the pre pass's layout table, are scattered in green numbered boxes.
 
+// Half size of a face's eye boxes; a clone's box is this times the clone's scale.
+vec2 eyeCloneHalf( FaceSlot f ) { return vec2( 0.42, 0.26 ) * max( length( f.e2 - f.e1 ), 0.01 ); }
+float eyeCloneLine() { return max( Line_Width, 0.5 ) * px; }
+vec2 eyeCloneNumberSize() { return vec2( 16.0, 11.0 ) * px * Label_Size; }
+int eyeCloneCount() { return min( int( Clones + 0.5 ), MAX_CLONES ); }
+// Everything a clone of half size bh draws (picture, outline, number) lies within its centre
+// plus or minus this.
+vec2 eyeCloneReach( vec2 bh ) { return max( bh + eyeCloneLine(), eyeCloneNumberSize() ); }
+
 vec4 lookEyeClone()
 {
     float bw = clamp( ( L - 0.5 ) * 1.2 + 0.5 + 1.5 * grain, 0.0, 1.0 );
     vec4 result = vec4( vec3( bw ) * s.a, s.a );
     vec3 gc = vec3( 0.25, 1.0, 0.35 );
-    float lw2 = max( Line_Width, 0.5 ) * px;
-    int clones = min( int( Clones + 0.5 ), 40 );
-    vec2 numberSize = vec2( 16.0, 11.0 ) * px * Label_Size;
-    int n = faceSlots();
-    for ( int i = 0; i < n; ++i )
+    float lw2 = eyeCloneLine();
+    int clones = eyeCloneCount();
+    vec2 numberSize = eyeCloneNumberSize();
+    for ( uint left = tileFaces; left != 0u; left &= left - 1u )
     {
+        int i = findLSB( left );
         if ( faceInfo[i].x < 0.05 ) continue;
         FaceSlot f = faceSlot( i );
-        float ed = max( length( f.e2 - f.e1 ), 0.01 );
-        vec2 ch = vec2( 0.42, 0.26 ) * ed;
+        vec2 ch = eyeCloneHalf( f );
         float o = boxLine( P, f.e1, ch, lw2 ) * f.fa;
         result = over( vec4( gc * o, o ), result );
         o = boxLine( P, f.e2, ch, lw2 ) * f.fa;
         result = over( vec4( gc * o, o ), result );
-        for ( int k = 0; k < 40; ++k )
+        // The clones listed for this pixel's tile, in order (every clone without culling).
+        uvec3 listed = tileClonesAt( uv, i );
+        for ( int word = 0; word < 3; ++word )
+        for ( uint cloneLeft = listed[word]; cloneLeft != 0u; cloneLeft &= cloneLeft - 1u )
         {
+            int k = 16 * word + findLSB( cloneLeft );
             if ( k >= clones ) break;
             vec4 cell = texelFetch( preTex, ivec2( k, i ), 0 );
             vec2 bc = cell.xy;
             float sc = cell.z;
             vec2 bh = ch * sc;
             vec2 lp = P - bc;
-            vec2 ext = max( bh + lw2, numberSize );
+            vec2 ext = eyeCloneReach( bh );
             if ( abs( lp.x ) >= ext.x || abs( lp.y ) >= ext.y ) continue;
             if ( all( lessThan( abs( lp ), bh ) ) )
             {
@@ -50,4 +62,29 @@ vec4 lookEyeClone()
         }
     }
     return result;
+}
+
+// The clones of face slot i that can draw in the rectangle lo..hi, as the bits of tileClonesAt.
+uvec3 eyeCloneClonesMeeting( int i, vec2 lo, vec2 hi )
+{
+    uvec3 bits = uvec3( 0u );
+    if ( faceInfo[i].x < 0.05 ) return bits;
+    vec2 ch = eyeCloneHalf( faceSlot( i ) );
+    int clones = eyeCloneCount();
+    for ( int k = 0; k < MAX_CLONES; ++k )
+    {
+        if ( k >= clones ) break;
+        vec4 cell = texelFetch( preTex, ivec2( k, i ), 0 );
+        if ( boxMeets( cell.xy, eyeCloneReach( ch * cell.z ), lo, hi ) ) bits[k / 16] |= 1u << uint( k % 16 );
+    }
+    return bits;
+}
+
+bool reachEyeClone( int i, vec2 lo, vec2 hi )
+{
+    if ( faceInfo[i].x < 0.05 ) return false;
+    FaceSlot f = faceSlot( i );
+    vec2 eyes = eyeCloneHalf( f ) + eyeCloneLine();
+    return boxMeets( f.e1, eyes, lo, hi ) || boxMeets( f.e2, eyes, lo, hi ) ||
+           any( notEqual( eyeCloneClonesMeeting( i, lo, hi ), uvec3( 0u ) ) );
 }

@@ -8,9 +8,9 @@ vec4 lookFeatureHack()
     vec4 base = vec4( rgb * s.a, s.a );
     vec4 top = vec4( 0.0 );
     float tk = floor( time * 2.0 );
-    int n = faceSlots();
-    for ( int i = 0; i < n; ++i )
+    for ( uint left = tileFaces; left != 0u; left &= left - 1u )
     {
+        int i = findLSB( left );
         if ( faceInfo[i].x < 0.05 ) continue;
         FaceSlot f = faceSlot( i );
         float ed;
@@ -74,7 +74,8 @@ vec4 lookFeatureHack()
         float br = ( 1.0 - smoothstep( 0.0, 1.5 * px, abs( max( r.x, r.y ) ) ) ) * ( max( cd.x, cd.y ) <= 0.25 * ed ? 1.0 : 0.0 );
         top = over( top, vec4( 0.85, 1.0, 0.2, 1.0 ) * br * f.fa * lab );
 
-        // Landmark dots on an arc under the nose, along the jaw and cheeks.
+        // Landmark dots on an arc under the nose, along the jaw and cheeks, all within 1.15 ed of it.
+        if ( looksCulled && length( P - f.no ) > 1.16 * ed + 3.0 * px ) continue;
         for ( int k = 0; k < 10; ++k )
         {
             if ( fract( 0.618 * float( k ) + 0.3 ) + 0.4 < 0.5 ) continue;
@@ -85,4 +86,15 @@ vec4 lookFeatureHack()
         }
     }
     return over( top, base );
+}
+
+// The box the look tests before drawing anything of a face.
+bool reachFeatureHack( int i, vec2 lo, vec2 hi )
+{
+    if ( faceInfo[i].x < 0.05 ) return false;
+    FaceSlot f = faceSlot( i );
+    float ed;
+    vec2 ax, ay;
+    faceAxes( f, ed, ax, ay );
+    return boxMeets( ( f.lo + f.hi ) * 0.5, ( f.hi - f.lo ) * 0.5 + ed * ( 2.4 + 0.3 * Zoom + 0.3 * Offset ) + 4.0 * px, lo, hi );
 }

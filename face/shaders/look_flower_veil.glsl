@@ -6,9 +6,9 @@ float veilProfile( float x, float halfW ) { return 1.0 - 0.35 * smoothstep( 0.4,
 vec4 lookFlowerVeil()
 {
     vec4 result = vec4( rgb * s.a, s.a );
-    int n = faceSlots();
-    for ( int i = 0; i < n; ++i )
+    for ( uint left = tileFaces; left != 0u; left &= left - 1u )
     {
+        int i = findLSB( left );
         if ( faceInfo[i].x < 0.05 ) continue;
         FaceSlot f = faceSlot( i );
         float ed;
@@ -40,6 +40,8 @@ vec4 lookFlowerVeil()
                 vec3 h = hash32( cell + 19.0 * L2 + f.id );
                 vec2 c = ( cell + 0.2 + 0.6 * h.xy ) * c2;
                 float inBand = 1.0 - smoothstep( 0.55, 1.35, length( vec2( c.x / halfW, c.y / max( halfH * veilProfile( c.x, halfW ), 1e-4 ) ) ) );
+                // The clump factor is at most 1: cells the density rules out need no noise.
+                if ( looksCulled && !( h.z < Density * inBand ) ) continue;
                 float clump = smoothstep( 0.3, 0.7, vnoise( c / ( 3.0 * cs ) + f.id ) );
                 // Puffy clumps with gaps, thinning at the band's edge; none at all at Density 0.
                 if ( !( h.z < Density * inBand * ( 0.35 + 0.65 * clump ) ) ) continue;
@@ -68,4 +70,25 @@ vec4 lookFlowerVeil()
         result = over( acc * f.fa, result );
     }
     return result;
+}
+
+// Blossoms stand within the band's bounds the look tests (lp as it tests it, after the curve);
+// undoing the curve, the band lies in this box along the face's own axes.
+bool reachFlowerVeil( int i, vec2 lo, vec2 hi )
+{
+    if ( faceInfo[i].x < 0.05 ) return false;
+    FaceSlot f = faceSlot( i );
+    float ed;
+    vec2 ax, ay;
+    faceAxes( f, ed, ax, ay );
+    if ( length( f.e2 - f.e1 ) < 0.001 ) return true;  // axes shorter than unit: no bound here
+    vec2 ec = ( f.e1 + f.e2 ) * 0.5 + 0.08 * ed * ay;
+    float halfW = ed * Veil_Width;
+    float reach = 1.3 * 0.09 * ed * Bloom_Size + 0.01 * ed;
+    float X = ( 1.35 * halfW + reach ) * 1.001;
+    float Y = ( 1.35 * ed * Veil_Height + reach ) * 1.001;
+    // lp.y before the curve is lp.y after it less x * x / halfW * 0.6 + 0.12 x, for |x| <= X.
+    float bend = X * X / max( halfW, 1e-4 ) * 0.6;
+    float y0 = -Y - bend - 0.12 * X, y1 = Y + 0.12 * X;
+    return boxMeets( ec + ay * ( 0.5 * ( y0 + y1 ) ), abs( ax ) * X + abs( ay ) * ( 0.5 * ( y1 - y0 ) ) * 1.001, lo, hi );
 }

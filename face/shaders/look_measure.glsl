@@ -8,9 +8,9 @@ vec4 lookMeasure()
     float lw6 = max( Line_Width, 0.5 ) * px * 0.7;
     float th = 9.0 * px * Label_Size;
     float layoutStep = floor( time * Clone_Rate * 0.25 ) * 0.1;
-    int n = faceSlots();
-    for ( int i = 0; i < n; ++i )
+    for ( uint left = tileFaces; left != 0u; left &= left - 1u )
     {
+        int i = findLSB( left );
         if ( faceInfo[i].x < 0.05 ) continue;
         FaceSlot f = faceSlot( i );
         vec2 fc = ( f.lo + f.hi ) * 0.5;
@@ -53,4 +53,17 @@ vec4 lookMeasure()
         }
     }
     return result;
+}
+
+// The box the look tests before drawing a face's crops, lines and tags.
+bool reachMeasure( int i, vec2 lo, vec2 hi )
+{
+    if ( faceInfo[i].x < 0.05 ) return false;
+    FaceSlot f = faceSlot( i );
+    float lw6 = max( Line_Width, 0.5 ) * px * 0.7;
+    float th = 9.0 * px * Label_Size;
+    float ed = length( f.e2 - f.e1 );
+    vec2 fh = abs( f.hi - f.lo ) * 0.5;
+    vec2 extra = vec2( ed + 3.4 * th, ed + 1.4 * th ) + 2.0 * lw6 + 2.0 * px;
+    return boxMeets( ( f.lo + f.hi ) * 0.5, fh * vec2( 1.7, 1.5 ) + extra, lo, hi );
 }

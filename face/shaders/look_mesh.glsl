@@ -4,9 +4,9 @@ vec4 lookMesh()
 {
     float bw = clamp( ( L - 0.5 ) * 1.2 + 0.5 + grain, 0.0, 1.0 );
     vec4 result = vec4( mix( rgb, vec3( bw ), Tint ) * s.a, s.a );
-    int n = faceSlots();
-    for ( int i = 0; i < n; ++i )
+    for ( uint left = tileFaces; left != 0u; left &= left - 1u )
     {
+        int i = findLSB( left );
         if ( faceInfo[i].x < 0.05 ) continue;
         FaceSlot f = faceSlot( i );
         vec2 fc = ( f.lo + f.hi ) * 0.5;
@@ -28,4 +28,11 @@ vec4 lookMesh()
         result = over( vec4( vec3( 0.95 ) * w, w ), result );
     }
     return result;
+}
+
+bool reachMesh( int i, vec2 lo, vec2 hi )
+{
+    if ( faceInfo[i].x < 0.05 ) return false;
+    FaceSlot f = faceSlot( i );
+    return boxMeets( ( f.lo + f.hi ) * 0.5, ( f.hi - f.lo ) * 0.5 * vec2( 1.0, 1.15 ) * 1.051, lo, hi );
 }

@@ -9,8 +9,9 @@ vec4 lookPanels()
     float lw4 = max( Line_Width, 0.5 ) * px;
     int n = faceSlots();
     float nf = float( max( n, 1 ) );
-    for ( int i = 0; i < n; ++i )
+    for ( uint left = tileFaces; left != 0u; left &= left - 1u )
     {
+        int i = findLSB( left );
         if ( faceInfo[i].x < 0.05 ) continue;
         FaceSlot f = faceSlot( i );
         vec2 fc = ( f.lo + f.hi ) * 0.5;
@@ -43,4 +44,23 @@ vec4 lookPanels()
         }
     }
     return result;
+}
+
+// A face's box, its crop in the strip, the connector between them and its tag.
+bool reachPanels( int i, vec2 lo, vec2 hi )
+{
+    if ( faceInfo[i].x < 0.05 ) return false;
+    FaceSlot f = faceSlot( i );
+    float lw4 = max( Line_Width, 0.5 ) * px;
+    vec2 fc = ( f.lo + f.hi ) * 0.5;
+    vec2 fh = ( f.hi - f.lo ) * 0.5 * ( 1.0 + Box_Pad );
+    float sw = ASPECT() / float( max( faceSlots(), 1 ) );
+    vec2 pc = vec2( ( float( i ) + 0.5 ) * sw, 0.86 );
+    vec2 ph = vec2( min( 0.42 * sw, 0.11 ), 0.1 );
+    float lh = 11.0 * px * Label_Size;
+    vec2 l0 = vec2( f.lo.x - fh.x * Box_Pad, f.hi.y + fh.y * Box_Pad + 2.0 * lw4 );
+    vec2 lh2 = vec2( 7.0 * 0.75 * lh, lh ) * 0.5;
+    return boxMeets( fc, abs( fh ) + lw4, lo, hi ) || boxMeets( pc, ph + lw4, lo, hi ) ||
+           segmentMeets( pc - vec2( 0.0, ph.y ), vec2( fc.x, fc.y + fh.y ), 0.8 * lw4, lo, hi ) ||
+           ( Labels && boxMeets( l0 + lh2, lh2 * 1.001, lo, hi ) );
 }

@@ -2,6 +2,21 @@
 // brackets, the face's label across the top with a hairline rule under it, and everything
 // outside the cards see-through (or the faded picture, by Background).
 
+// The same card size and place as the card layout that computes cardOff: the face box's centre,
+// the card's centre and its half size.
+void sablorneCard( int i, FaceSlot f, out vec2 fc, out vec2 cc, out vec2 hs )
+{
+    vec2 fsz = ( f.hi - f.lo ) / ( 1.0 + Box_Pad );
+    fc = ( f.lo + f.hi ) * 0.5;
+    float cw = max( fsz.x, 0.8 * fsz.y ) * 2.15 * Card_Size;
+    float ch = cw / max( Card_Aspect, 0.2 );
+    cc = fc + vec2( 0.0, 0.11 * ch ) + cardOff[i];
+    hs = vec2( cw, ch ) * 0.5;
+}
+float sablorneLine() { return max( 0.45 * Line_Width, 0.8 ) * px; }
+// Beyond this distance from its centre a card draws nothing, however it is turned.
+float sablorneCardRadius( vec2 hs, float lw ) { return length( hs ) * 1.001 + 3.0 * lw + 3.0 * px; }
+
 vec4 lookSablorne()
 {
     // The cards are locked to the screen: P from the undisplaced coordinate, whatever inertia
@@ -10,26 +25,25 @@ vec4 lookSablorne()
     vec4 result = vec4( rgb * s.a, s.a ) * Background;
     vec3 cy = vec3( 0.25, 0.85, 1.0 );
     vec3 tcol = vec3( 0.62, 0.92, 1.0 );
-    float lw = max( 0.45 * Line_Width, 0.8 ) * px;
+    float lw = sablorneLine();
     bool header = Labels && fontLabels > 0.5;
     float nk = floor( time * 12.0 );
-    int n = faceSlots();
-    for ( int i = 0; i < n; ++i )
+    // The cards are listed by the tile of the screen-locked place too.
+    for ( uint left = tileFacesAt( fxUV0 / maxUV ); left != 0u; left &= left - 1u )
     {
+        int i = findLSB( left );
         if ( faceInfo[i].x < 0.05 ) continue;
         FaceSlot f = faceSlot( i );
-        // The same card size and place as the card layout that computes cardOff.
-        vec2 fsz = ( f.hi - f.lo ) / ( 1.0 + Box_Pad );
-        vec2 fc = ( f.lo + f.hi ) * 0.5;
+        vec2 fc, cc, hs;
+        sablorneCard( i, f, fc, cc, hs );
+        float cw = 2.0 * hs.x, ch = 2.0 * hs.y;
+        vec2 off = cardOff[i];
+        // Outside the card's circle the card, turned any way, draws nothing.
+        if ( looksCulled && length( Ps - cc ) > sablorneCardRadius( hs, lw ) ) continue;
         vec2 v = f.e2 - f.e1;
         if ( v.x < 0.0 ) v = -v;
         float roll = clamp( atan( v.y, max( v.x, 1e-4 ) ), -0.6, 0.6 ) * Card_Tilt;
-        float cw = max( fsz.x, 0.8 * fsz.y ) * 2.15 * Card_Size;
-        float ch = cw / max( Card_Aspect, 0.2 );
-        vec2 off = cardOff[i];
-        vec2 cc = fc + vec2( 0.0, 0.11 * ch ) + off;
         vec2 q = rot2( -roll ) * ( Ps - cc );
-        vec2 hs = vec2( cw, ch ) * 0.5;
         float sd = max( abs( q.x ) - hs.x, abs( q.y ) - hs.y );
         if ( sd > 3.0 * lw + 2.0 * px ) continue;
         float inside = 1.0 - smoothstep( -0.6 * px, 0.6 * px, sd );
@@ -82,4 +96,12 @@ vec4 lookSablorne()
         result = over( card * f.fa, result );
     }
     return result;
+}
+
+bool reachSablorne( int i, vec2 lo, vec2 hi )
+{
+    if ( faceInfo[i].x < 0.05 ) return false;
+    vec2 fc, cc, hs;
+    sablorneCard( i, faceSlot( i ), fc, cc, hs );
+    return boxMeets( cc, vec2( sablorneCardRadius( hs, sablorneLine() ) ), lo, hi );
 }

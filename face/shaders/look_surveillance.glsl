@@ -2,18 +2,41 @@
 // label bar above every face, a scan line running down each box and the faces popped out.
 
 // A font label bar above the face: the atlas text of slot i, swaying, zooming and glitching.
-vec4 surveillanceFontLabel( int i, FaceSlot f, float lw, vec3 accent, vec3 ink )
+// The font label bar's place: its height lh, text width tw, its centre at rest and the half size
+// of the box around the rest place that nothing of the bar (swaying, zooming, glitching, with the
+// logo in front) leaves.
+void surveillanceFontLabelPlace( int i, FaceSlot f, float lw, out float lh, out float tw, out float reach,
+                                 out vec2 rest, out vec2 bound )
 {
     vec2 sz = f.hi - f.lo;
-    float lh = max( 16.0 * px * Label_Size, 0.16 * sz.y );
-    vec4 r = labelUV[i];
-    float tw = lh * max( labelAspect( r ), 0.5 );
+    lh = max( 16.0 * px * Label_Size, 0.16 * sz.y );
+    tw = lh * max( labelAspect( labelUV[i] ), 0.5 );
     // Nothing of the bar, its glitch shift or the logo in front reaches further than this.
-    float reach = 1.1 * ( length( vec2( 0.5 * tw + 0.25 * lh + 0.5 * lh * Text_Noise, 0.5 * lh ) ) + logoReach( lh ) );
-    // The sway moves the bar sideways by at most 0.18 lh: pixels beyond that are left before any
-    // trigonometry, so that faces far away cost little.
-    vec2 rest = vec2( ( f.lo.x + f.hi.x ) * 0.5, f.hi.y + 3.0 * lw + 0.62 * lh );
-    if ( any( greaterThan( abs( P - rest ), vec2( reach + abs( Text_Sway ) * lh * 0.19 + px, reach ) ) ) ) return vec4( 0.0 );
+    reach = 1.1 * ( length( vec2( 0.5 * tw + 0.25 * lh + 0.5 * lh * Text_Noise, 0.5 * lh ) ) + logoReach( lh ) );
+    rest = vec2( ( f.lo.x + f.hi.x ) * 0.5, f.hi.y + 3.0 * lw + 0.62 * lh );
+    // The sway moves the bar sideways by at most 0.18 lh.
+    bound = vec2( reach + abs( Text_Sway ) * lh * 0.19 + px, reach );
+    if ( looksCulled )
+    {
+        // Tighter: the bar's half size (hx, hy) before the turn of at most 0.07 Text_Sway radians
+        // and the zoom of at most 1 + 0.09 Text_Zoom.
+        float logo = logoReach( lh );
+        float hx = 0.5 * ( tw + 0.5 * lh ) + 0.5 * lh * abs( Text_Noise ) + logo;
+        float hy = 0.5 * lh + logo;
+        float turn = 0.07 * abs( Text_Sway ), zoom = 1.0 + 0.09 * abs( Text_Zoom );
+        vec2 tight = zoom * vec2( hx + turn * hy, hy + turn * hx ) * 1.01 + 2.0 * px;
+        bound = min( bound, tight + vec2( abs( Text_Sway ) * lh * 0.19, 0.0 ) );
+    }
+}
+
+vec4 surveillanceFontLabel( int i, FaceSlot f, float lw, vec3 accent, vec3 ink )
+{
+    float lh, tw, reach;
+    vec2 rest, bound;
+    surveillanceFontLabelPlace( i, f, lw, lh, tw, reach, rest, bound );
+    vec4 r = labelUV[i];
+    // Pixels beyond the bound are left before any trigonometry, so that faces far away cost little.
+    if ( any( greaterThan( abs( P - rest ), bound ) ) ) return vec4( 0.0 );
     float ph = f.id * 1.7;
     float zs = 1.0 + Text_Zoom * 0.09 * sin( time * 1.9 + ph );
     float sw = Text_Sway * 0.07 * sin( time * 1.3 + ph * 2.1 );
@@ -43,13 +66,21 @@ vec4 surveillanceFontLabel( int i, FaceSlot f, float lw, vec3 accent, vec3 ink )
 }
 
 // The built-in label: a solid accent bar reading "IDID SS" in hex glyphs.
-vec4 surveillanceHexLabel( FaceSlot f, float lw, vec3 accent, vec3 ink )
+// The hex label bar's corners l0 (bottom left) and l1, its height lh and character width cw.
+void surveillanceHexLabelPlace( FaceSlot f, float lw, out vec2 l0, out vec2 l1, out float lh, out float cw )
 {
     vec2 sz = f.hi - f.lo;
-    float lh = max( 16.0 * px * Label_Size, 0.16 * sz.y );
-    vec2 l0 = vec2( f.lo.x - 3.0 * lw, f.hi.y + 3.0 * lw );
-    float cw = 0.62 * lh;
-    vec2 l1 = vec2( max( f.hi.x + 3.0 * lw, l0.x + 7.6 * cw ), l0.y + lh );
+    lh = max( 16.0 * px * Label_Size, 0.16 * sz.y );
+    l0 = vec2( f.lo.x - 3.0 * lw, f.hi.y + 3.0 * lw );
+    cw = 0.62 * lh;
+    l1 = vec2( max( f.hi.x + 3.0 * lw, l0.x + 7.6 * cw ), l0.y + lh );
+}
+
+vec4 surveillanceHexLabel( FaceSlot f, float lw, vec3 accent, vec3 ink )
+{
+    vec2 l0, l1;
+    float lh, cw;
+    surveillanceHexLabelPlace( f, lw, l0, l1, lh, cw );
     if ( any( greaterThan( abs( P - ( l0 + l1 ) * 0.5 ), ( l1 - l0 ) * 0.5 + px + logoReach( lh ) ) ) ) return vec4( 0.0 );
     vec4 o = vec4( 0.0 );
     if ( all( greaterThanEqual( P, l0 ) ) && all( lessThanEqual( P, l1 ) ) )
@@ -61,7 +92,7 @@ vec4 surveillanceHexLabel( FaceSlot f, float lw, vec3 accent, vec3 ink )
     return over( brandLogoBeside( P, l0, lh ) * f.fa, o );
 }
 
-vec4 lookSurveillance( bool crowd )
+vec4 surveillanceLook( bool crowd )
 {
     vec3 tinted = crowd ? vec3( clamp( ( L - 0.5 ) * 1.25 + 0.5 + grain, 0.0, 1.0 ) )
                         : mix( sp( pal, 0 ), sp( pal, 1 ), clamp( L * 1.1 + grain, 0.0, 1.0 ) );
@@ -71,9 +102,9 @@ vec4 lookSurveillance( bool crowd )
     vec3 ink = sp( pal, 3 );
     vec4 overlay = vec4( 0.0 );
     float inside = 0.0;
-    int n = faceSlots();
-    for ( int i = 0; i < n; ++i )
+    for ( uint left = tileFaces; left != 0u; left &= left - 1u )
     {
+        int i = findLSB( left );
         if ( faceInfo[i].x <= 0.001 ) continue;
         FaceSlot f = faceSlot( i );
         vec2 sz = f.hi - f.lo;
@@ -110,3 +141,28 @@ vec4 lookSurveillance( bool crowd )
     if ( oddRow() ) col *= 1.0 - Scanlines * 0.25;
     return over( overlay, vec4( col * s.a, s.a ) );
 }
+
+vec4 lookSurveillance() { return surveillanceLook( false ); }
+vec4 lookCrowdColor() { return surveillanceLook( true ); }
+
+// A face's box with its brackets, and its label bar.
+bool reachSurveillance( int i, vec2 lo, vec2 hi )
+{
+    if ( faceInfo[i].x <= 0.001 ) return false;
+    FaceSlot f = faceSlot( i );
+    float lw = max( Line_Width, 0.5 ) * px;
+    if ( boxMeets( ( f.lo + f.hi ) * 0.5, ( f.hi - f.lo ) * 0.5 + 3.0 * lw + px, lo, hi ) ) return true;
+    if ( !Labels ) return false;
+    if ( fontLabels > 0.5 )
+    {
+        float lh, tw, reach;
+        vec2 rest, bound;
+        surveillanceFontLabelPlace( i, f, lw, lh, tw, reach, rest, bound );
+        return boxMeets( rest, bound, lo, hi );
+    }
+    vec2 l0, l1;
+    float lh, cw;
+    surveillanceHexLabelPlace( f, lw, l0, l1, lh, cw );
+    return boxMeets( ( l0 + l1 ) * 0.5, ( l1 - l0 ) * 0.5 + px + logoReach( lh ), lo, hi );
+}
+bool reachCrowdColor( int i, vec2 lo, vec2 hi ) { return reachSurveillance( i, lo, hi ); }

@@ -1,6 +1,14 @@
 // ---------------------------------------------------------------- face looks
 // The face effect's own code after the face-slot declarations: the palettes, the hex glyphs, the per-pixel
-// set-up shared by every look, and the Eye Clone layout table of the pre pass.
+// set-up shared by every look, and the screen-tile table the looks' loops over faces read.
+
+// LOOKS_UNCULLED (defined in front of this code) gives the plain loops over every face slot
+// without the early bounds: the reference that culled frames equal byte for byte.
+#ifdef LOOKS_UNCULLED
+const bool looksCulled = false;
+#else
+const bool looksCulled = true;
+#endif
 
 // Four palettes of four colours: tint dark, tint light, accent, label text.
 const int SP[16] = int[16](
@@ -65,7 +73,7 @@ float labelInk( vec4 r, vec2 tt )
     return textureLod( labelTex, vec2( mix( r.x, r.z, tt.x ), mix( r.w, r.y, tt.y ) ), 0.0 ).r;
 }
 // Width over height of a face's label in the atlas.
-float labelAspect( vec4 r ) { return ( r.z - r.x ) * 1024.0 / max( ( r.w - r.y ) * 1152.0, 1.0 ); }
+float labelAspect( vec4 r ) { return ( r.z - r.x ) * LABEL_ATLAS_WIDTH / max( ( r.w - r.y ) * LABEL_ATLAS_HEIGHT, 1.0 ); }
 
 // How far a logo drawn in front of a text line of height h reaches beyond the line's box.
 float logoReach( float h )
@@ -114,6 +122,47 @@ void faceAxes( FaceSlot f, out float ed, out vec2 ax, out vec2 ay )
     if ( dot( ay, f.e1 - f.mo ) < 0.0 ) ay = -ay;
 }
 
+// Whether the box of centre c and half size h (signs ignored) meets the rectangle lo..hi.
+bool boxMeets( vec2 c, vec2 h, vec2 lo, vec2 hi )
+{
+    vec2 a = abs( h );
+    return all( lessThanEqual( lo, c + a ) ) && all( lessThanEqual( c - a, hi ) );
+}
+// Whether the segment a..b, widened by w, meets the rectangle lo..hi (a bound, not exact).
+bool segmentMeets( vec2 a, vec2 b, float w, vec2 lo, vec2 hi )
+{
+    vec2 c = ( lo + hi ) * 0.5;
+    return boxMeets( ( a + b ) * 0.5, abs( b - a ) * 0.5 + w, lo, hi ) && segDist( c, a, b ) <= length( hi - lo ) * 0.5 + w;
+}
+
+// The screen-tile table, written before the main pass from the looks' own bounds (reach<look>):
+// per tile of TILE_SIZE x TILE_SIZE pixels, texel (tile) holds the bit set of the face slots that
+// can draw in the tile, texel ((1 + i) * tileGrid.x + tile.x, tile.y) that of face slot i's Eye
+// Clone clones, 16 bits a channel stored as exact floats less 32768.
+uniform sampler2D tileTex;
+uniform ivec2 tileGrid;
+uint tileWord( float v ) { return uint( v + 32768.0 ); }
+ivec2 tileOf( vec2 uv )
+{
+    return clamp( ivec2( floor( uv * resolution ) ) / TILE_SIZE, ivec2( 0 ), max( tileGrid - 1, ivec2( 0 ) ) );
+}
+// The face slots that can draw at the pixel of this uv, lowest slot first as bits.
+uint tileFacesAt( vec2 uv )
+{
+    uint every = ( 1u << uint( faceSlots() ) ) - 1u;
+    if ( !looksCulled || tileGrid.x <= 0 ) return every;
+    vec4 t = texelFetch( tileTex, tileOf( uv ), 0 );
+    return ( tileWord( t.x ) | ( tileWord( t.y ) << 16u ) ) & every;
+}
+// The clones of face slot i that can draw at the pixel of this uv (bits 0..15, 16..31, 32..39).
+uvec3 tileClonesAt( vec2 uv, int i )
+{
+    if ( !looksCulled || tileGrid.x <= 0 ) return uvec3( 0xFFFFu, 0xFFFFu, 0xFFu );
+    ivec2 t = tileOf( uv );
+    vec4 c = texelFetch( tileTex, ivec2( ( 1 + i ) * tileGrid.x + t.x, t.y ), 0 );
+    return uvec3( tileWord( c.x ), tileWord( c.y ), tileWord( c.z ) );
+}
+
 // Per-pixel set-up shared by every look.
 vec2 uv;      // 0..1 over the visible image
 vec2 P;       // P space
@@ -123,6 +172,7 @@ vec4 s;       // the input, premultiplied
 vec3 rgb;     // its straight colour, black where transparent
 float L;      // its luma
 float grain;  // film grain, new every frame
+uint tileFaces; // the face slots that can draw at this pixel
 
 void lookSetup()
 {
@@ -134,17 +184,8 @@ void lookSetup()
     rgb = s.a > 1e-4 ? s.rgb / s.a : vec3( 0.0 );
     L = luma( rgb );
     grain = ( hash21( gl_FragCoord.xy + fract( time * 7.3 ) * 100.0 ) - 0.5 ) * 0.08 * Grain;
+    tileFaces = tileFacesAt( uv );
 }
 
 // Every other output row.
 bool oddRow() { return fract( gl_FragCoord.y * 0.5 ) >= 0.5; }
-
-// Eye Clone layout: texel (clone k, face slot i) holds a clone's centre in P space, its scale and
-// which eye it copies. It changes Clone_Rate times a second.
-vec4 fxPre( vec2 uv )
-{
-    float k = floor( uv.x * 40.0 );
-    float i = floor( uv.y * 24.0 );
-    vec3 h = hash32( vec2( k + i * 50.0, floor( time * Clone_Rate ) * 0.37 ) );
-    return vec4( ( 0.08 + 0.84 * h.x ) * ASPECT(), 0.08 + 0.84 * h.y, 1.2 + 1.6 * h.z, h.z );
-}

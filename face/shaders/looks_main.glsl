@@ -1,18 +1,16 @@
-// The per-pixel set-up, then the look Style chooses.
+// The per-pixel set-up, then the look Style chooses (lookOfStyle, written from the table of looks).
 void main()
 {
     lookSetup();
-    int style = int( Style + 0.5 );
-    vec4 result;
-    if ( style == 10 ) result = lookSablorne();
-    else if ( style == 6 ) result = lookMeasure();
-    else if ( style == 7 ) result = lookMesh();
-    else if ( style == 4 ) result = lookPanels();
-    else if ( style == 8 ) result = lookFeatureHack();
-    else if ( style == 9 ) result = lookFlowerVeil();
-    else if ( style == 5 ) result = lookEyeBand();
-    else if ( style == 3 ) result = lookCircuit();
-    else if ( style == 2 ) result = lookEyeClone();
-    else result = lookSurveillance( style == 1 );
-    fragColor = safePM( result );
+    fragColor = safePM( lookOfStyle( int( Style + 0.5 ) ) );
+}
+
+// Eye Clone layout: texel (clone k, face slot i) holds a clone's centre in P space, its scale and
+// which eye it copies. It changes Clone_Rate times a second.
+vec4 fxPre( vec2 uv )
+{
+    float k = floor( uv.x * float( MAX_CLONES ) );
+    float i = floor( uv.y * float( MAXF ) );
+    vec3 h = hash32( vec2( k + i * 50.0, floor( time * Clone_Rate ) * 0.37 ) );
+    return vec4( ( 0.08 + 0.84 * h.x ) * ASPECT(), 0.08 + 0.84 * h.y, 1.2 + 1.6 * h.z, h.z );
 }

@@ -5,6 +5,7 @@
 #include "StubDetector.h"
 #include "face/Face.h"
 #include "face/LabelTexts.h"
+#include "face/LooksShader.h"
 
 #include <algorithm>
 #include <array>
@@ -18,9 +19,6 @@
 namespace {
 
 constexpr int kW = 160, kH = 90;
-
-const char* const kLooks[11] = {"Surveillance", "Crowd Color", "Eye Clone", "Circuit", "Panels", "Eye Band",
-                                "Measure", "Mesh", "Feature Hack", "Flower Veil", "Sablorne"};
 
 // The hex digit bitmaps the looks draw (5 x 5, bit 24 top left).
 constexpr int kHexGlyphs[16] = {15324974, 4591758, 31504927, 31496254, 19496002, 33060926, 15235630, 32540804,
@@ -180,7 +178,7 @@ TEST_F(Looks, WithoutFacesEachLookShowsItsTreatmentOfThePicture) {
     LooksFace face;
     start(face, {}, flatPicture(kW, kH, {200, 120, 60, 255}));
     for (const NoFaceCase& c : cases) {
-        SCOPED_TRACE(kLooks[c.look]);
+        SCOPED_TRACE(face::kLooks[c.look].name);
         face.look(c.look);
         for (const auto& [name, v] : {std::pair<const char*, float>{"Tint", 1.0f}, {"Scanlines", 0.4f}, {"Background", 0.0f}})
             face.set(name, v);
@@ -220,7 +218,7 @@ TEST_F(Looks, EveryLookGivesValidPremultipliedColourWithNoneOneAndTwentyFourFace
         start(face, faces, picture);
         run(face, 5);
         for (int look = 0; look < 11; ++look) {
-            SCOPED_TRACE(std::string(kLooks[look]) + ", faces " + std::to_string(faces.size()));
+            SCOPED_TRACE(std::string(face::kLooks[look].name) + ", faces " + std::to_string(faces.size()));
             face.look(look);
             const Image img = run(face, 1);
             int bad = 0;
@@ -293,7 +291,7 @@ TEST_F(Looks, HexLabelsReadTheSameCodeAndScoreAsTheLabelText) {
     start(face, {{0.08f, 0.25f, 0.2f, 0.6f, 87}}, colourPicture(w, h), w, h);
     run(face, 24);
     for (const HexLabelCase& c : cases) {
-        SCOPED_TRACE(kLooks[c.look]);
+        SCOPED_TRACE(face::kLooks[c.look].name);
         face.look(c.look);
         const Image img = run(face, 1);
         ASSERT_EQ(face.Tracks().size(), 1u);
@@ -401,7 +399,7 @@ TEST_F(Looks, LabelsOffDrawsNoLabelNumberOrTag) {
     run(face, 16);
     const std::array<float, 4> box = uniform<4>(face, "faceBox");
     for (const LabelsCase& c : cases) {
-        SCOPED_TRACE(kLooks[c.look]);
+        SCOPED_TRACE(face::kLooks[c.look].name);
         face.look(c.look);
         face.set("Font", 7.0f);
         face.set("Label_Mode", 3.0f);
@@ -498,7 +496,7 @@ TEST_F(Looks, LooksThatLeaveThePictureAsItIs) {
     run(face, 12);
     ASSERT_EQ(face.Tracks().size(), 2u);
     for (const UnchangedCase& c : cases) {
-        SCOPED_TRACE(kLooks[c.look]);
+        SCOPED_TRACE(face::kLooks[c.look].name);
         face.look(c.look);
         for (const auto& [name, v] : c.settings) face.set(name, v);
         const Image img = run(face, 1);

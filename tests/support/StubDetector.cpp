@@ -81,16 +81,45 @@ face::DetectorCall StubDetector::call() const {
             const StubFace& f = faces[static_cast<size_t>(i)];
             const float x = f.x0 * width, y = (1.0f - f.y1) * height;
             const float w = (f.x1 - f.x0) * width, h = (f.y1 - f.y0) * height;
-            auto px = [&](float fx) { return static_cast<int16_t>(std::lround(x + fx * w)); };
-            auto py = [&](float fy) { return static_cast<int16_t>(std::lround(y + fy * h)); };
+            // Landmark (fx, fy) of the box (y down), turned about the box's centre by the roll.
+            const float c = std::cos(f.roll), s = std::sin(f.roll);
+            auto turned = [&](float fx, float fy, bool wantX) {
+                const float dx = (fx - 0.5f) * w, dy = (fy - 0.5f) * h;
+                return wantX ? x + 0.5f * w + c * dx + s * dy : y + 0.5f * h - s * dx + c * dy;
+            };
+            auto px = [&](float fx, float fy) {
+                return static_cast<int16_t>(std::lround(f.roll == 0.0f ? x + fx * w : turned(fx, fy, true)));
+            };
+            auto py = [&](float fx, float fy) {
+                return static_cast<int16_t>(std::lround(f.roll == 0.0f ? y + fy * h : turned(fx, fy, false)));
+            };
             const int16_t record[FACEDETECT_RECORD_SHORTS] = {
-                static_cast<int16_t>(f.score), px(0), py(0), static_cast<int16_t>(std::lround(w)),
-                static_cast<int16_t>(std::lround(h)), px(0.3f), py(0.4f), px(0.7f), py(0.4f), px(0.5f), py(0.6f),
-                px(0.35f), py(0.8f), px(0.65f), py(0.8f), 0};
+                static_cast<int16_t>(f.score), static_cast<int16_t>(std::lround(x)), static_cast<int16_t>(std::lround(y)),
+                static_cast<int16_t>(std::lround(w)), static_cast<int16_t>(std::lround(h)), px(0.3f, 0.4f), py(0.3f, 0.4f),
+                px(0.7f, 0.4f), py(0.7f, 0.4f), px(0.5f, 0.6f), py(0.5f, 0.6f), px(0.35f, 0.8f), py(0.35f, 0.8f),
+                px(0.65f, 0.8f), py(0.65f, 0.8f), 0};
             std::memcpy(records + i * FACEDETECT_RECORD_SHORTS, record, sizeof record);
         }
         return reinterpret_cast<int*>(result);
     };
+}
+
+std::vector<StubFace> overlappingCrowd() {
+    // Rows from the back (small, high up) to the front (large, low), each face overlapping its
+    // neighbours, every fourth one tilted.
+    std::vector<StubFace> faces;
+    const int perRow[4] = {8, 7, 5, 4};
+    const float size[4] = {0.07f, 0.1f, 0.15f, 0.21f}, top[4] = {0.95f, 0.8f, 0.62f, 0.42f};
+    for (int r = 0, n = 0; r < 4; ++r)
+        for (int c = 0; c < perRow[r]; ++c, ++n) {
+            const float w = size[r] * (0.85f + 0.3f * static_cast<float>((n * 7) % 5) / 4.0f);
+            const float step = 0.98f / static_cast<float>(perRow[r]);
+            const float x0 = 0.01f + step * static_cast<float>(c) + 0.2f * step * static_cast<float>((n * 3) % 4) / 3.0f;
+            const float y1 = top[r] - 0.05f * static_cast<float>((n * 5) % 3) / 2.0f;
+            const float x1 = std::min(x0 + w, 0.99f), y0 = std::max(y1 - 1.7f * w, 0.01f);
+            faces.push_back({x0, y0, x1, y1, 70 + (n * 11) % 29, n % 4 == 3 ? 0.12f * static_cast<float>(n % 3 + 1) : 0.0f});
+        }
+    return faces;
 }
 
 int StubDetector::calls() const {

@@ -13,11 +13,17 @@
 
 namespace orvtest {
 
-// A face in normalised picture coordinates (y upwards), score 0..100.
+// A face in normalised picture coordinates (y upwards), score 0..100, its landmarks turned by
+// `roll` radians (anticlockwise on the picture) about the box's centre.
 struct StubFace {
     float x0, y0, x1, y1;
     int score = 90;
+    float roll = 0.0f;
 };
+
+// 24 faces of mixed sizes overlapping one another as in a photographed crowd, a few of them
+// tilted, all inside the picture.
+std::vector<StubFace> overlappingCrowd();
 
 class StubDetector {
 public:

@@ -1,0 +1,30 @@
+// The screen-tile table pass (run as its own program before the main pass, one texel a tile and
+// list; see tileTex): for tile (tx, ty) it lists the face slots whose look's reach (reach<look>,
+// the bounds the look itself draws within) meets the tile, and for Eye Clone, per face slot,
+// the clones whose boxes do. Tiles at the table's edges stretch out without end, so that
+// displaced pixels beyond the frame still find their faces.
+float tileBits( uint bits ) { return float( bits ) - 32768.0; }
+
+vec4 fxPre( vec2 unused )
+{
+    px = PX();
+    ivec2 c = ivec2( gl_FragCoord.xy );
+    int tx = c.x % max( tileGrid.x, 1 );
+    int list = c.x / max( tileGrid.x, 1 );
+    ivec2 t = ivec2( tx, c.y );
+    vec2 lo = toP( vec2( t * TILE_SIZE ) / resolution ) - 2.0 * px;
+    vec2 hi = toP( vec2( t * TILE_SIZE + TILE_SIZE ) / resolution ) + 2.0 * px;
+    lo = mix( lo, vec2( -1e9 ), lessThanEqual( t, ivec2( 0 ) ) );
+    hi = mix( hi, vec2( 1e9 ), greaterThanEqual( t, tileGrid - 1 ) );
+    int n = faceSlots();
+    if ( list == 0 )
+    {
+        int style = int( Style + 0.5 );
+        uint faces = 0u;
+        for ( int i = 0; i < n; ++i )
+            if ( lookReaches( style, i, lo, hi ) ) faces |= 1u << uint( i );
+        return vec4( tileBits( faces & 0xFFFFu ), tileBits( faces >> 16u ), 0.0, 0.0 );
+    }
+    uvec3 clones = list - 1 < n ? eyeCloneClonesMeeting( list - 1, lo, hi ) : uvec3( 0u );
+    return vec4( tileBits( clones.x ), tileBits( clones.y ), tileBits( clones.z ), 0.0 );
+}
