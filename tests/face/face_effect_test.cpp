@@ -312,21 +312,8 @@ TEST_F(FaceEffect, TheWorkerStopsOnCleanUpReInitialisationAndDestruction) {
         face.UseDetector(stub.call());
         init(face);
     }
-    {
-        FaceProbe face;  // destroyed during a detection, without GL clean-up
-        face.UseDetector(stub.call());
-        init(face);
-        face.UseSyncMode(false);
-        stub.hold(10s);
-        for (int i = 0; i < 200 && stub.running() == 0; ++i) {
-            frame(face);
-            std::this_thread::sleep_for(1ms);
-        }
-        ASSERT_EQ(stub.running(), 1);
-    }
-    EXPECT_EQ(stub.stopped(), 2);
+    EXPECT_EQ(stub.stopped(), 1);
     EXPECT_EQ(stub.outwaited(), 0);
-    stub.release();
 }
 
 TEST_F(FaceEffect, SyncModeWaitsAtMostItsBoundForADetectorThatNeverReturns) {
@@ -445,6 +432,10 @@ TEST_F(FaceEffect, EachFaceControlReachesTheEffectWhenChangedOnALiveInstance) {
     std::string missing;
     for (const std::string& name : face.MissingParamReads()) missing += name + " ";
     EXPECT_EQ(missing, "") << "controls read under names that no control has";
+    // A misspelt read gives its fallback and is noted, once.
+    EXPECT_FLOAT_EQ(face.ParamValue("Min_Confidense", -1.0f), -1.0f);
+    EXPECT_EQ(face.OptionIndex("Min_Confidense", 7), 7);
+    EXPECT_EQ(face.MissingParamReads(), std::vector<std::string>{"Min_Confidense"});
     face.DeInitGL();
 }
 

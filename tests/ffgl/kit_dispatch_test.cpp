@@ -141,11 +141,6 @@ TEST_F(KitDispatch, RangeValuesTravelInTheirOwnUnitsClampedToTheRange) {
         EXPECT_FLOAT_EQ(plugin->ParamValue("Amount", -1), c.held) << c.sent;
         EXPECT_STREQ(s(call(ffgl::kGetParameterDisplay, u(0), instance)), c.shown) << c.sent;
     }
-    // A read under a name no control has gives its fallback, and is noted once for tests.
-    EXPECT_TRUE(plugin->MissingParamReads().empty());
-    EXPECT_FLOAT_EQ(plugin->ParamValue("Amuont", -1), -1);
-    EXPECT_EQ(plugin->OptionIndex("Amuont", 7), 7);
-    EXPECT_EQ(plugin->MissingParamReads(), std::vector<std::string>{"Amuont"});
 
     // The shader's uniform carries the same units: 4 of the shader's scale 6 shows as red 170.
     SetParameterStruct set{0, fromFloat(4.0f)};
