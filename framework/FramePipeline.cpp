@@ -31,7 +31,8 @@ FFResult FXBase::Render(ProcessOpenGLStruct* frame) {
     fields_.run(in);
     OnAnalysisDone();
     passTiming_.mark(fx::Stage::History);
-    echoes_.run(in, config_, ParamValue("Delay", 0.0f), GetParam("Delay") != nullptr);
+    const bool hasDelay = GetParam("Delay") != nullptr;  // effects without it echo at their own interval
+    echoes_.run(in, config_, hasDelay ? ParamValue("Delay", 0.0f) : 0.0f, hasDelay);
     passTiming_.mark(fx::Stage::Pre);
     pre_.run(in, effectPass);
     passTiming_.mark(fx::Stage::State);
