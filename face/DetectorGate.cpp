@@ -1,13 +1,16 @@
 #include "face/DetectorGate.h"
 
 #include <chrono>
+#include <new>
 
 namespace face {
 
 DetectorGate& DetectorGate::shared() {
     // Never destroyed: a worker of an instance the host never removed may still pass through it
-    // while static objects are destroyed at process exit.
-    static DetectorGate* const gate = new DetectorGate;
+    // while static objects are destroyed at process exit. Kept in the module's static storage,
+    // not on the heap, so that unloading the module leaves no allocation behind.
+    alignas(DetectorGate) static unsigned char storage[sizeof(DetectorGate)];
+    static DetectorGate* const gate = new (storage) DetectorGate;
     return *gate;
 }
 

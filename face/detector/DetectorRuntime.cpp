@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <exception>
 #include <mutex>
+#include <new>
 
 namespace detector {
 namespace {
@@ -35,9 +36,11 @@ struct Setup {
     std::shared_ptr<const BlazeFace> network;
 };
 
-// Never destroyed itself: see releaseNetworkAtExit.
+// Never destroyed itself: see releaseNetworkAtExit. It lives in the module's own static storage
+// rather than on the heap, so a host that unloads the module leaves no allocation behind.
 Setup& setup() {
-    static Setup* s = new Setup;
+    alignas(Setup) static unsigned char storage[sizeof(Setup)];
+    static Setup* const s = new (storage) Setup;
     return *s;
 }
 
