@@ -1,9 +1,10 @@
 // bench-looks: what each look costs beyond the framework's fixed cost, with 0 faces, 1 face, 24
 // equal faces on a grid and a crowd of 24 overlapping faces of mixed sizes (put in place by the
-// stand-in detector), with the looks' tile culling and, side by side in the same run, with the
-// plain loops over every face. Frames of the plain picture (the fixed cost), the culled look and
-// the unculled look are taken in turn, so that a change in the machine's load touches all three
-// alike. Nothing here asserts on time.
+// stand-in detector), as shipped (tile culling, a program per look) and, side by side in the same
+// run, with one program switching between the looks, and as the looks were before (one program,
+// plain loops over every face). Frames of the plain picture (the fixed cost) and of each way are
+// taken in turn, so that a change in the machine's load touches all alike. Nothing here asserts
+// on time.
 #include "GLTest.h"
 #include "HostFrame.h"
 #include "StubDetector.h"
@@ -25,12 +26,14 @@ namespace {
 constexpr const char* kUsage =
     "usage: bench-looks [--frames N] [--size WxH] [--look NAME]...\n"
     "  Prints, per look, the median frame time beyond the fixed cost (the same effect drawing the\n"
-    "  plain picture with the same faces) with 0, 1, 24 grid and 24 crowd faces, culled by screen\n"
-    "  tiles and unculled, and the ratios 1 : 0 and 24 : 1. Defaults: 5 frames, 1280x720, every look.\n";
+    "  plain picture with the same faces) with 0, 1, 24 grid and 24 crowd faces, and the ratios\n"
+    "  1 : 0 and 24 : 1, three ways: as shipped (screen tiles, a program per look), with one\n"
+    "  program for every look, and as before (one program, no tiles); and the first frame after\n"
+    "  switching to the look with one face. Defaults: 5 frames, 1280x720, every look.\n";
 
 class BenchFace : public Face {
 public:
-    explicit BenchFace(face::TileCulling culling) : Face(culling) { settle(); }
+    BenchFace(face::TileCulling culling, face::LookPrograms programs) : Face(culling, programs) { settle(); }
     explicit BenchFace(const std::string& looksCode) : Face(looksCode) { settle(); }
     void set(const char* name, float v) { GetParam(name)->setValue(v); }
 
@@ -132,9 +135,18 @@ int main(int argc, char** argv) {
     constexpr int kSets = 4;
     const char* const setNames[kSets] = {"0", "1", "24", "crowd"};
     const std::vector<orvtest::StubFace> sets[kSets] = {{}, grid(1), grid(24), orvtest::overlappingCrowd()};
+    struct Way {
+        const char* name;
+        face::TileCulling culling;
+        face::LookPrograms programs;
+    };
+    const Way ways[] = {{"shipped", {true}, {true}}, {"one program", {true}, {false}}, {"before", {false}, {false}}};
+    constexpr int kWays = 3;
     const size_t looks = face::kLooks.size();
-    // extra[variant][look][set]: ms beyond the fixed cost; variant 0 culled, 1 unculled.
-    std::vector<std::vector<std::array<double, kSets>>> extra(2, std::vector<std::array<double, kSets>>(looks));
+    // extra[way][look][set]: ms beyond the fixed cost; switching[way][look]: the first frame after
+    // Style changed to the look, with one face, beyond the fixed cost.
+    std::vector<std::vector<std::array<double, kSets>>> extra(kWays, std::vector<std::array<double, kSets>>(looks));
+    std::vector<std::vector<double>> switching(kWays, std::vector<double>(looks));
     orvtest::HostFrame host(o.w, o.h);
     const std::vector<uint8_t> input = picture(o.w, o.h);
     host.setInput(o.w, o.h, input.data());
@@ -142,10 +154,10 @@ int main(int argc, char** argv) {
     for (int n = 0; n < kSets; ++n) {
         orvtest::StubDetector stub;
         stub.setFaces(sets[n]);
-        BenchFace plain(std::string(looks_bench_shaders::plain_look_glsl()));
-        BenchFace culled(face::TileCulling{true}), unculled(face::TileCulling{false});
-        BenchFace* const faces[3] = {&plain, &culled, &unculled};
-        for (BenchFace* f : faces) {
+        std::vector<std::unique_ptr<BenchFace>> faces;
+        faces.push_back(std::make_unique<BenchFace>(std::string(looks_bench_shaders::plain_look_glsl())));
+        for (const Way& way : ways) faces.push_back(std::make_unique<BenchFace>(way.culling, way.programs));
+        for (auto& f : faces) {
             f->UseDetector(stub.call());
             if (f->InitGL(&viewport) != ffgl::kSuccess) return 1;
             for (int i = 0; i < 8; ++i) frameMs(*f, host);  // faces fade in (past 0.8 of full strength)
@@ -153,32 +165,40 @@ int main(int argc, char** argv) {
         for (size_t l = 0; l < looks; ++l) {
             if (!o.chosen[l]) continue;
             std::fprintf(stderr, "\r%s faces, %-14s", setNames[n], std::string(face::kLooks[l].name).c_str());
-            culled.set("Style", static_cast<float>(l));
-            unculled.set("Style", static_cast<float>(l));
-            for (BenchFace* f : faces) frameMs(*f, host);  // the first frame of a look may warm caches
-            std::vector<double> ms[3];
+            // The first frame of a look may compile its program and warm caches: timed on its own.
+            std::vector<double> first(faces.size());
+            for (size_t v = 0; v < faces.size(); ++v) {
+                if (v > 0) faces[v]->set("Style", static_cast<float>(l));
+                first[v] = frameMs(*faces[v], host);
+            }
+            std::vector<std::vector<double>> ms(faces.size());
             for (int i = 0; i < o.frames; ++i)
-                for (int v = 0; v < 3; ++v) ms[v].push_back(frameMs(*faces[v], host));
+                for (size_t v = 0; v < faces.size(); ++v) ms[v].push_back(frameMs(*faces[v], host));
             const double fixed = median(ms[0]);
-            extra[0][l][n] = median(ms[1]) - fixed;
-            extra[1][l][n] = median(ms[2]) - fixed;
+            for (int w = 0; w < kWays; ++w) {
+                extra[w][l][n] = median(ms[w + 1]) - fixed;
+                if (n == 1) switching[w][l] = first[w + 1] - fixed;
+            }
         }
-        for (BenchFace* f : faces) f->DeInitGL();
+        for (auto& f : faces) f->DeInitGL();
     }
     std::fprintf(stderr, "\n");
-    std::printf("Median of %d frames at %d x %d, ms beyond the fixed cost with 0 / 1 / 24 grid / 24 crowd faces\n\n",
+    std::printf("Median of %d frames at %d x %d, ms beyond the fixed cost with 0 / 1 / 24 grid / 24 crowd faces;\n"
+                "switch: the first frame after changing to the look, with one face\n\n",
                 o.frames, o.w, o.h);
-    std::printf("| look | tiles: 0 / 1 / 24 / crowd ms | 1 : 0 | 24 : 1 | crowd : 1 | unculled: 0 / 1 / 24 / crowd ms "
-                "| 1 : 0 | 24 : 1 | crowd : 1 |\n");
-    std::printf("|---|---|---|---|---|---|---|---|---|\n");
+    std::printf("| look |");
+    for (const Way& way : ways) std::printf(" %s: 0 / 1 / 24 / crowd ms | 1 : 0 | 24 : 1 | crowd : 1 | switch ms |", way.name);
+    std::printf("\n|---|");
+    for (int w = 0; w < kWays; ++w) std::printf("---|---|---|---|---|");
+    std::printf("\n");
     auto ratio = [](double a, double b) { return a / std::max(b, 0.5); };
     for (size_t l = 0; l < looks; ++l) {
         if (!o.chosen[l]) continue;
         std::printf("| %s", std::string(face::kLooks[l].name).c_str());
-        for (int v = 0; v < 2; ++v) {
-            const auto& e = extra[v][l];
-            std::printf(" | %.0f / %.0f / %.0f / %.0f | %.1f | %.1f | %.1f", e[0], e[1], e[2], e[3], ratio(e[1], e[0]),
-                        ratio(e[2], e[1]), ratio(e[3], e[1]));
+        for (int w = 0; w < kWays; ++w) {
+            const auto& e = extra[w][l];
+            std::printf(" | %.0f / %.0f / %.0f / %.0f | %.1f | %.1f | %.1f | %.0f", e[0], e[1], e[2], e[3],
+                        ratio(e[1], e[0]), ratio(e[2], e[1]), ratio(e[3], e[1]), switching[w][l]);
         }
         std::printf(" |\n");
     }

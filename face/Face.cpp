@@ -6,7 +6,14 @@
 #include "face_shaders.h"
 #include "platform/Platform.h"
 
-Face::Face(face::TileCulling culling) : Face(face::faceLooksSource(culling), culling.on) {}
+Face::Face(face::TileCulling culling, face::LookPrograms programs)
+    : Face(face::faceLooksSource(culling), culling.on) {
+    // One main program per look: with one program switching between them, every pixel paid for
+    // looks it does not draw.
+    if (programs.perLook) SetMainVariants(static_cast<int>(face::kLooks.size()));
+}
+
+int Face::MainVariant() const { return OptionIndex("Style", face::kStyleSablorne); }
 
 Face::Face(const std::string& looksCode, bool tileTable)
     : detector_(face::realDetector()), sync_(face::syncModeFromEnvironment()), tileTable_(tileTable) {
@@ -25,7 +32,7 @@ FFResult Face::Init() {
     if (tileTable_) {
         const std::string code =
             face::looksConstants() + std::string(face_shaders::face_slots_glsl()) + face::tileTableSource();
-        if (!tiles_.compile(VertexShaderText(), BuildFragmentText(fx::assemblePreText(code)), MainProgram().id()))
+        if (!tiles_.compile(VertexShaderText(), BuildFragmentText(fx::assemblePreText(code))))
             return ffgl::kFailure;
     }
     return worker_.start(detector_, sync_) ? ffgl::kSuccess : ffgl::kFailure;

@@ -17,8 +17,9 @@
 class Face : public Branded<FXBase> {
 public:
     Face() : Face(face::TileCulling{}) {}
-    // The shipped looks, culled by screen tiles or (off) with the plain loops over every face.
-    explicit Face(face::TileCulling culling);
+    // The shipped looks, culled by screen tiles or (off) with the plain loops over every face,
+    // in a program per look or (off) one program for them all.
+    explicit Face(face::TileCulling culling, face::LookPrograms programs = {});
     ~Face() override = default;
 
     // Test and benchmark seam: the detector the worker calls from the next initialisation on
@@ -41,6 +42,7 @@ protected:
     FFResult Init() override;
     FFResult Render(ProcessOpenGLStruct* frame) override;
     void Clean() override;
+    int MainVariant() const override;
     void OnMainUniforms(ffgl::GlProgram& program) override;
     void OnMainDrawn() override;
     // The face effect shows the logo only; it has no brand text lines.

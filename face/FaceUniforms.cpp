@@ -69,7 +69,9 @@ void Face::OnMainUniforms(ffgl::GlProgram& program) {
     const GLint location = program.location("cardOff");
     if (location >= 0) glUniform2fv(location, kMaxFaces, slots.cardOff[0].data());
 
-    if (tileTable_) tiles_.write(program, Quad(), fx::unit::kEffectTiles, style == kStyleEyeClone);
+    if (tileTable_)
+        tiles_.write(program, Quad(), fx::unit::kEffectTiles, style == kStyleEyeClone,
+                     [this](ffgl::GlProgram& table) { SendParams(table); });
 }
 
 void Face::OnMainDrawn() {

@@ -23,6 +23,12 @@ struct TileCulling {
     bool on = true;
 };
 
+// Whether every look has a main program of its own (the one of the frame's Style draws), or, off,
+// one program switches between the looks by Style: the reference for benchmarks.
+struct LookPrograms {
+    bool perLook = true;
+};
+
 // Most clones per face in Eye Clone (the top of the Clones control and the pre pass's width).
 constexpr int kMaxClones = 40;
 

@@ -5,6 +5,7 @@
 #include "ffgl/ScopedBindings.h"
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 namespace face {
@@ -39,9 +40,15 @@ void copyUniform(GLuint from, GLuint to, GLint fromLocation, GLint toLocation, G
 
 }  // namespace
 
-bool LooksTiles::compile(std::string_view vertexText, std::string_view fragmentText, GLuint mainProgram) {
-    if (!program_.compile(vertexText, fragmentText, "looks tile table")) return false;
+bool LooksTiles::compile(std::string_view vertexText, std::string_view fragmentText) {
     copies_.clear();
+    copiedFrom_ = 0;
+    return program_.compile(vertexText, fragmentText, "looks tile table");
+}
+
+void LooksTiles::matchUniforms(GLuint mainProgram) {
+    copies_.clear();
+    copiedFrom_ = mainProgram;
     GLint count = 0;
     glGetProgramiv(program_.id(), GL_ACTIVE_UNIFORMS, &count);
     for (GLint index = 0; index < count; ++index) {
@@ -59,10 +66,10 @@ bool LooksTiles::compile(std::string_view vertexText, std::string_view fragmentT
             if (from >= 0 && to >= 0) copies_.push_back({from, to, type});
         }
     }
-    return true;
 }
 
-void LooksTiles::write(ffgl::GlProgram& main, const ffgl::ScreenQuad& quad, GLuint unit, bool withClones) {
+void LooksTiles::write(ffgl::GlProgram& main, const ffgl::ScreenQuad& quad, GLuint unit, bool withClones,
+                       const std::function<void(ffgl::GlProgram&)>& sendParams) {
     if (!program_.ready()) return;
     GLfloat resolution[2] = {0, 0};
     const GLint at = main.location("resolution");
@@ -81,9 +88,13 @@ void LooksTiles::write(ffgl::GlProgram& main, const ffgl::ScreenQuad& quad, GLui
         if (!table_.create(width, up, GL_RGBA32F)) return;
     }
     if (grid >= 0) glUniform2i(grid, across, up);
-    for (const Copy& c : copies_) copyUniform(main.id(), program_.id(), c.from, c.to, c.type);
+    if (main.id() != copiedFrom_) matchUniforms(main.id());
     {
         ffgl::ScopedProgram useTable(program_.id());
+        // The controls first (a main program built for one look lacks those it does not read),
+        // then everything else the main program was given.
+        sendParams(program_);
+        for (const Copy& c : copies_) copyUniform(main.id(), program_.id(), c.from, c.to, c.type);
         ffgl::ScopedFramebuffer target(table_.framebuffer());
         ffgl::ScopedViewport viewport(0, 0, withClones ? width : across, up);
         quad.draw();
@@ -100,6 +111,7 @@ void LooksTiles::release() {
     program_.release();
     table_.release();
     copies_.clear();
+    copiedFrom_ = 0;
 }
 
 }  // namespace face

@@ -10,6 +10,7 @@
 #include "ffgl/RenderTarget.h"
 #include "ffgl/ScreenQuad.h"
 
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -17,16 +18,20 @@ namespace face {
 
 class LooksTiles {
 public:
-    // Compiles the table pass (complete vertex and fragment texts) and matches its uniforms with
-    // those of the main program.
-    bool compile(std::string_view vertexText, std::string_view fragmentText, GLuint mainProgram);
+    // Compiles the table pass (complete vertex and fragment texts).
+    bool compile(std::string_view vertexText, std::string_view fragmentText);
     // With the main program in use and its uniforms set: sets its tile grid, writes the table
     // (with the clone lists when `withClones`) and binds it to `unit` for the main program's
-    // tileTex. The main program stays in use; framebuffer and viewport are put back.
-    void write(ffgl::GlProgram& main, const ffgl::ScreenQuad& quad, GLuint unit, bool withClones);
+    // tileTex. The table pass gets the controls from `sendParams` and every other uniform value
+    // the main program has. The main program stays in use; framebuffer and viewport are put back.
+    void write(ffgl::GlProgram& main, const ffgl::ScreenQuad& quad, GLuint unit, bool withClones,
+               const std::function<void(ffgl::GlProgram&)>& sendParams);
     void release();
 
 private:
+    // Pairs the table pass's uniforms with those of `mainProgram` (again when it changes).
+    void matchUniforms(GLuint mainProgram);
+
     struct Copy {
         GLint from, to;
         GLenum type;
@@ -34,6 +39,7 @@ private:
     ffgl::GlProgram program_;
     ffgl::RenderTarget table_;
     std::vector<Copy> copies_;
+    GLuint copiedFrom_ = 0;
 };
 
 }  // namespace face

@@ -23,11 +23,10 @@ FFResult Plugin::InitGL(const FFGLViewportStruct* viewport) {
     if (!viewport) return ffgl::kFailure;
     if (glReady_) DeInitGL();
     viewport_ = *viewport;
-    bool ok = mainProgram_.compile(VertexShaderText(), BuildFragmentText(fragmentText_), "main program") &&
-              quad_.create() && Init() == ffgl::kSuccess;
+    bool ok = CompileMainPrograms() && quad_.create() && Init() == ffgl::kSuccess;
     if (!ok) {
         Clean();
-        mainProgram_.release();
+        ReleaseMainPrograms();
         quad_.release();
         return ffgl::kFailure;
     }
@@ -35,8 +34,30 @@ FFResult Plugin::InitGL(const FFGLViewportStruct* viewport) {
     return ffgl::kSuccess;
 }
 
+void Plugin::SetMainVariants(int count) {
+    if (glReady_) return;  // the programs of a set-up stay as they are until the next one
+    mainPrograms_ = std::vector<ffgl::GlProgram>(static_cast<size_t>(std::max(count, 1)));
+    selected_ = 0;
+}
+
+bool Plugin::CompileMainPrograms() {
+    selected_ = 0;
+    if (mainPrograms_.size() == 1) return mainPrograms_[0].compile(VertexShaderText(), BuildFragmentText(fragmentText_), "main program");
+    for (size_t k = 0; k < mainPrograms_.size(); ++k) {
+        const std::string text = BuildFragmentText("#define MAIN_VARIANT " + std::to_string(k) + "\n" + fragmentText_);
+        const std::string what = "main program, variant " + std::to_string(k);
+        if (!mainPrograms_[k].compile(VertexShaderText(), text, what.c_str())) return false;
+    }
+    return true;
+}
+
+void Plugin::ReleaseMainPrograms() {
+    for (ffgl::GlProgram& program : mainPrograms_) program.release();
+    selected_ = 0;
+}
+
 FFResult Plugin::DeInitGL() {
-    mainProgram_.release();
+    ReleaseMainPrograms();
     quad_.release();
     Clean();
     glReady_ = false;
@@ -86,8 +107,9 @@ void Plugin::SendParams(ffgl::GlProgram& program) const {
 FFResult Plugin::ProcessOpenGL(ProcessOpenGLStruct* frame) {
     if (!glReady_ || !frame) return ffgl::kFailure;
     Update();
-    glUseProgram(mainProgram_.id());
-    SendParams(mainProgram_);
+    selected_ = static_cast<size_t>(std::clamp(MainVariant(), 0, static_cast<int>(mainPrograms_.size()) - 1));
+    glUseProgram(MainProgram().id());
+    SendParams(MainProgram());
     FFResult result = Render(frame);
     ResetTriggers();
     return result;

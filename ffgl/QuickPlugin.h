@@ -1,6 +1,7 @@
-// The plugin base effects build on: parameters as objects, one main fragment program compiled at
-// GL set-up from the kit's preamble, the parameter declarations and the effect's text, a screen
-// quad, the per-instance time base, and the hooks Init / Render / Clean.
+// The plugin base effects build on: parameters as objects, the main fragment program compiled at
+// GL set-up from the kit's preamble, the parameter declarations and the effect's text (or one
+// program per variant of that text), a screen quad, the per-instance time base, and the hooks
+// Init / Render / Clean.
 #pragma once
 
 #include "ffgl/GlProgram.h"
@@ -54,7 +55,15 @@ protected:
 
     void SetFragmentShader(std::string text) { fragmentText_ = std::move(text); }
     const std::string& FragmentShader() const { return fragmentText_; }
-    ffgl::GlProgram& MainProgram() { return mainProgram_; }
+    // Compiles `count` main programs at GL set-up instead of one, the k-th from the same text with
+    // "#define MAIN_VARIANT k" ahead of it, so that each can leave out what its variant never
+    // draws; MainVariant() picks the frame's program. Called before GL set-up.
+    void SetMainVariants(int count);
+    // The variant the coming frame draws with (clamped to the variants there are).
+    virtual int MainVariant() const { return 0; }
+    // The program of the frame's variant (before the first frame: the first variant).
+    ffgl::GlProgram& MainProgram() { return mainPrograms_[selected_]; }
+    std::vector<ffgl::GlProgram>& MainPrograms() { return mainPrograms_; }
     const ffgl::ScreenQuad& Quad() const { return quad_; }
 
     Param* AddRange(const std::string& name, float defaultValue, float minimum, float maximum);
@@ -69,8 +78,12 @@ private:
     void Update();
     void ResetTriggers();
 
+    bool CompileMainPrograms();
+    void ReleaseMainPrograms();
+
     std::string fragmentText_;
-    ffgl::GlProgram mainProgram_;
+    std::vector<ffgl::GlProgram> mainPrograms_ = std::vector<ffgl::GlProgram>(1);
+    size_t selected_ = 0;
     ffgl::ScreenQuad quad_;
     ffgl::TimeState time_;
     FFGLViewportStruct viewport_{0, 0, 0, 0};

@@ -50,7 +50,8 @@ FFResult FXBase::Init() {
     const bool ok = fields_.init(config_) && state_.init(*this, config_, stateText_) &&
                     pre_.init(*this, config_, preText_) && echoes_.init(config_) && stab_.init();
     if (!ok) return ffgl::kFailure;
-    for (ffgl::GlProgram* program : {&MainProgram(), &pre_.program(), &state_.program()})
+    for (ffgl::GlProgram& program : MainPrograms()) pointSamplersAtAnEmptyUnit(program);
+    for (ffgl::GlProgram* program : {&pre_.program(), &state_.program()})
         if (program->ready()) pointSamplersAtAnEmptyUnit(*program);
     return ffgl::kSuccess;
 }
