@@ -57,6 +57,9 @@ public:
     ReadbackSize lastSize() const { return {fenceWidth_, fenceHeight_}; }
     // The longest time-out any fence poll was given (0: no poll ever waited).
     uint64_t longestFenceWaitNs() const { return longestFenceWaitNs_; }
+    // The GL objects behind the readback in flight, for tests that make its GL calls fail.
+    GLuint packBufferId() const { return packBuffer_.id(); }
+    GLsync fenceId() const { return fence_.id(); }
 
 private:
     bool issue(const Frame& frame, const ffgl::ScreenQuad& quad);

@@ -272,6 +272,78 @@ TEST_F(FaceEffect, ReadbacksAreSpacedAndWaitForAnIdleWorker) {
     quad.release();
 }
 
+TEST_F(FaceEffect, AFailedFenceWaitOrMapHandsNothingOverAndTheNextReadbackGoesThrough) {
+    // The fence deleted behind the readback's back (as a lost context leaves it: the wait fails),
+    // or its pack buffer mapped by someone else (the map fails).
+    for (const bool fenceLost : {true, false}) {
+        SCOPED_TRACE(fenceLost ? "fence wait failed" : "map failed");
+        orvtest::StubDetector stub;
+        face::DetectionWorker worker;
+        ASSERT_TRUE(worker.start(stub.call(), false));
+        face::FrameReadback readback;
+        ffgl::ScreenQuad quad;
+        ASSERT_TRUE(readback.compile());
+        ASSERT_TRUE(quad.create());
+        FFGLTextureStruct texture{96, 64, 96, 64, host_->texture()};
+        face::FrameReadback::Frame f;
+        f.input = &texture;
+        f.viewportWidth = 96;
+        f.viewportHeight = 64;
+        const int64_t ms = 1000000;
+        f.now = 1000 * ms;
+        GLuint hostBuffer = 0;  // the host's own pack binding, which every frame leaves in place
+        glGenBuffers(1, &hostBuffer);
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, hostBuffer);
+        auto packBinding = [] {
+            GLint bound = 0;
+            glGetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &bound);
+            return static_cast<GLuint>(bound);
+        };
+        auto mapPackBuffer = [&](bool map) {
+            glBindBuffer(GL_PIXEL_PACK_BUFFER, readback.packBufferId());
+            if (map)
+                ASSERT_NE(glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, 4, GL_MAP_READ_BIT), nullptr);
+            else
+                glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
+            glBindBuffer(GL_PIXEL_PACK_BUFFER, hostBuffer);
+        };
+
+        readback.perFrame(f, worker, quad);
+        ASSERT_TRUE(readback.inFlight());
+        glFinish();
+        if (fenceLost)
+            glDeleteSync(readback.fenceId());
+        else
+            mapPackBuffer(true);
+        f.now += ms;
+        readback.perFrame(f, worker, quad);
+        EXPECT_FALSE(readback.inFlight()) << "the failed readback is dropped";
+        EXPECT_FALSE(worker.busy());
+        EXPECT_EQ(stub.calls(), 0) << "nothing handed over";
+        EXPECT_EQ(packBinding(), hostBuffer);
+        if (!fenceLost) mapPackBuffer(false);
+        while (glGetError() != GL_NO_ERROR) {
+        }
+
+        // The next readback, 40 ms on, reaches the detector.
+        f.now += 40 * ms;
+        readback.perFrame(f, worker, quad);
+        EXPECT_EQ(readback.readbacksIssued(), 2);
+        for (int i = 0; readback.inFlight() && i < 1000; ++i) {
+            f.now += ms;
+            readback.perFrame(f, worker, quad);
+        }
+        ASSERT_TRUE(worker.waitUntilIdle(5s));
+        EXPECT_EQ(stub.calls(), 1);
+        EXPECT_EQ(packBinding(), hostBuffer);
+        worker.stop();
+        readback.release();
+        quad.release();
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+        glDeleteBuffers(1, &hostBuffer);
+    }
+}
+
 TEST_F(FaceEffect, TheWorkerStopsOnCleanUpReInitialisationAndDestruction) {
     orvtest::StubDetector stub;
     stub.setFaces({{0.30f, 0.3f, 0.45f, 0.7f}});
