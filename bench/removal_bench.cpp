@@ -3,7 +3,8 @@
 // worker's stop (what the clean-up hook and the destructor wait for) while the real detector is
 // in the middle of a detection of a 1920 x 1080 group photograph at each `Detection` budget,
 // next to the time that detection takes to run to its end. The first stop lands while the
-// process builds the network for its first detection.
+// process builds the network for its first detection, after the effect's set-up has loaded the
+// inference runtime (timed too).
 #include "face/DetectionWorker.h"
 #include "face/detector/tools/DetectionBudget.h"
 #include "face/detector/tools/Picture.h"
@@ -70,7 +71,10 @@ int main(int argc, char** argv) {
     const detector_tools::Picture frame = detector_tools::scaled(photo, 1920, 1080);
     {
         // The process's first detection builds the network under its lock; that part cannot be
-        // ended, so a stop then waits for the build.
+        // ended, so a stop then waits for the build. The effect's set-up loads the runtime first.
+        const auto loading = Clock::now();
+        face::prepareRealDetector();
+        std::printf("runtime loaded by the effect's set-up: %.1f ms\n", msSince(loading));
         const auto size = detector_tools::readbackSize(1920, 1080, detector_tools::kDetectionBudgets[1].pixels);
         const std::vector<uint8_t> pixels = rgbaBottomFirst(detector_tools::scaled(frame, size.width, size.height));
         face::DetectionWorker worker;

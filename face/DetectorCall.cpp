@@ -15,6 +15,7 @@ DetectorCall realDetector() {
 }
 bool realDetectorUsable() { return true; }
 void retryRealDetector() {}
+void prepareRealDetector() {}
 #else
 DetectorCall realDetector() {
     return [](unsigned char* result, unsigned char* bgr, int width, int height, int step, detector::RunStop& stop) {
@@ -23,6 +24,7 @@ DetectorCall realDetector() {
 }
 bool realDetectorUsable() { return detector::networkState() != detector::NetworkState::Failed; }
 void retryRealDetector() { detector::retryFailedNetwork(); }
+void prepareRealDetector() { detector::prepareRuntime(); }
 #endif
 
 }  // namespace face

@@ -21,5 +21,8 @@ DetectorCall realDetector();
 bool realDetectorUsable();
 // After a failed attempt, the next detection tries to load the runtime again.
 void retryRealDetector();
+// Loads the real detector's runtime now unless it was tried already, so that the first detection
+// only builds the network: an instance removed during that detection waits for less.
+void prepareRealDetector();
 
 }  // namespace face

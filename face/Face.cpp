@@ -35,6 +35,9 @@ FFResult Face::Init() {
         if (!tiles_.compile(VertexShaderText(), BuildFragmentText(fx::assemblePreText(code))))
             return ffgl::kFailure;
     }
+    // The set-up already pauses the host for the programs; the runtime's load (the longer half of
+    // the first detection) belongs here rather than on the worker, which a removal waits for.
+    if (realDetector_) face::prepareRealDetector();
     return worker_.start(detector_, sync_) ? ffgl::kSuccess : ffgl::kFailure;
 }
 

@@ -34,6 +34,8 @@ struct Setup {
     std::string library;  // empty: the default
     bool tried = false;
     std::shared_ptr<const BlazeFace> network;
+    bool runtimeTried = false;
+    std::shared_ptr<const OnnxRuntime> runtime;
 };
 
 // Never destroyed itself: see releaseNetworkAtExit. It lives in the module's own static storage
@@ -53,6 +55,7 @@ void releaseNetworkAtExit() {
             Setup& s = setup();
             std::lock_guard<std::mutex> lock(s.mutex);
             s.network.reset();
+            s.runtime.reset();
         }
     } release;
     (void)release;
@@ -68,6 +71,8 @@ void setRuntimeLibrary(const std::string& utf8Path) {
     s.library = utf8Path;
     s.tried = false;
     s.network.reset();
+    s.runtimeTried = false;
+    s.runtime.reset();
     s.state = NetworkState::NotTried;
 }
 
@@ -81,17 +86,43 @@ std::string defaultRuntimeLibrary() {
     return folder.empty() ? std::string(name) : folder + platform::pathSeparator() + name;
 }
 
+namespace {
+
+// With the set-up's mutex held. Loading the library is the longer half of building the network.
+void loadRuntime(Setup& s) {
+    if (s.runtimeTried) return;
+    s.runtimeTried = true;
+    const std::string path = s.library.empty() ? defaultRuntimeLibrary() : s.library;
+    try {
+        s.runtime = std::make_shared<const OnnxRuntime>(path, &logRuntimeMessage, nullptr);
+        releaseNetworkAtExit();
+    } catch (const std::exception& e) {
+        log(std::string(e.what()) + "; faces are not detected");
+    } catch (...) {
+        log("the inference runtime cannot be loaded; faces are not detected");
+    }
+    if (!s.runtime) {
+        s.tried = true;
+        s.state = NetworkState::Failed;
+    }
+}
+
+}  // namespace
+
+void prepareRuntime() {
+    Setup& s = setup();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    loadRuntime(s);
+}
+
 std::shared_ptr<const BlazeFace> sharedNetwork() {
     Setup& s = setup();
     std::lock_guard<std::mutex> lock(s.mutex);
+    loadRuntime(s);
     if (s.tried) return s.network;
     s.tried = true;
-    const std::string path = s.library.empty() ? defaultRuntimeLibrary() : s.library;
     try {
-        auto runtime = std::make_shared<const OnnxRuntime>(path, &logRuntimeMessage, nullptr);
-        s.network = std::make_shared<const BlazeFace>(
-            runtime, detector_model::face_detection_back_256x256_barracuda_onnx());
-        releaseNetworkAtExit();
+        s.network = std::make_shared<const BlazeFace>(s.runtime, detector_model::face_detection_back_256x256_barracuda_onnx());
     } catch (const std::exception& e) {
         log(std::string(e.what()) + "; faces are not detected");
     } catch (...) {
@@ -109,6 +140,7 @@ void retryFailedNetwork() {
     std::unique_lock<std::mutex> lock(s.mutex, std::try_to_lock);
     if (!lock.owns_lock() || !s.tried || s.network) return;
     s.tried = false;
+    if (!s.runtime) s.runtimeTried = false;
     s.state = NetworkState::NotTried;
 }
 

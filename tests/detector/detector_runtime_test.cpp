@@ -94,11 +94,21 @@ TEST(DetectorRuntime, AFailedLoadIsTriedAgainOnlyWhenAskedAndThenFindsTheRuntime
     EXPECT_EQ(detector::networkState(), detector::NetworkState::NotTried);
     EXPECT_TRUE(detect(hopper).faces.empty());
     EXPECT_EQ(detector::networkState(), detector::NetworkState::Failed);
+    // A runtime that cannot be loaded ahead of a detection fails the same way, said once.
+    detector::retryFailedNetwork();
+    const size_t said = logged().size();
+    detector::prepareRuntime();
+    detector::prepareRuntime();
+    EXPECT_EQ(detector::networkState(), detector::NetworkState::Failed);
+    EXPECT_EQ(logged().size(), said + 1);
 
     // Put in place later: nothing changes until a retry is asked for.
     fs::copy_file(detector::defaultRuntimeLibrary(), copy);
     EXPECT_TRUE(detect(hopper).faces.empty());
     detector::retryFailedNetwork();
+    EXPECT_EQ(detector::networkState(), detector::NetworkState::NotTried);
+    // Loading the runtime ahead of the first detection leaves the network to that detection.
+    detector::prepareRuntime();
     EXPECT_EQ(detector::networkState(), detector::NetworkState::NotTried);
     EXPECT_EQ(detect(hopper).faces.size(), 1u);
     EXPECT_EQ(detector::networkState(), detector::NetworkState::Ready);

@@ -426,18 +426,18 @@ TEST_F(FaceEffect, WithoutAUsableDetectorNoReadbackRunsUntilANewInstanceTriesAga
     detector::setRuntimeLibrary("/nonexistent/folder/libonnxruntime.so");
     {
         FaceProbe face;  // the real detector, in lock-step
-        init(face);
-        frame(face);  // the first detection tries to load the runtime and fails
-        EXPECT_EQ(face.Readback().readbacksIssued(), 1);
+        init(face);  // the set-up tries to load the runtime and fails
         EXPECT_EQ(detector::networkState(), detector::NetworkState::Failed);
         for (int i = 0; i < 3; ++i) frame(face);
-        EXPECT_EQ(face.Readback().readbacksIssued(), 1) << "no readback while nothing can detect";
+        EXPECT_EQ(face.Readback().readbacksIssued(), 0) << "no readback while nothing can detect";
 
         FaceProbe another;  // a new instance lets the next detection try once more
         EXPECT_EQ(detector::networkState(), detector::NetworkState::NotTried);
         frame(face);
-        EXPECT_EQ(face.Readback().readbacksIssued(), 2);
+        EXPECT_EQ(face.Readback().readbacksIssued(), 1);
         EXPECT_EQ(detector::networkState(), detector::NetworkState::Failed);
+        frame(face);
+        EXPECT_EQ(face.Readback().readbacksIssued(), 1);
         face.DeInitGL();
     }
     detector::setRuntimeLibrary("");
