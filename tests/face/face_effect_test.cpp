@@ -76,6 +76,55 @@ protected:
     std::unique_ptr<orvtest::HostFrame> host_;
 };
 
+// The readback step driven directly, with chosen clock readings: a worker over a stand-in
+// detector, the readback and a quad, reading a 96 x 64 texture for a 96 x 64 viewport, with a pack
+// buffer of the host's own bound throughout. Stops the worker and frees its GL objects at the end
+// of the test body (the fixture's context is still current then).
+struct ReadbackRig {
+    explicit ReadbackRig(GLuint input) : texture{96, 64, 96, 64, input} {
+        f.input = &texture;
+        f.viewportWidth = 96;
+        f.viewportHeight = 64;
+        f.now = 1000 * kMs;
+        glGenBuffers(1, &hostBuffer);
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, hostBuffer);
+    }
+    ~ReadbackRig() {
+        worker.stop();
+        readback.release();
+        quad.release();
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+        glDeleteBuffers(1, &hostBuffer);
+    }
+    ReadbackRig(const ReadbackRig&) = delete;
+    ReadbackRig& operator=(const ReadbackRig&) = delete;
+
+    // Starts the worker (in lock-step when f.sync) and makes the GL objects.
+    bool start() { return worker.start(stub.call(), f.sync) && readback.compile() && quad.create(); }
+    void frame() { readback.perFrame(f, worker, quad); }
+    // Frames 1 ms apart until the readback in flight has gone to the worker.
+    void finishReadback() {
+        for (int i = 0; readback.inFlight() && i < 1000; ++i) {
+            f.now += kMs;
+            frame();
+        }
+    }
+    GLuint packBinding() const {
+        GLint bound = 0;
+        glGetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &bound);
+        return static_cast<GLuint>(bound);
+    }
+
+    static constexpr int64_t kMs = 1000000;
+    orvtest::StubDetector stub;
+    face::DetectionWorker worker;
+    face::FrameReadback readback;
+    ffgl::ScreenQuad quad;
+    FFGLTextureStruct texture;
+    face::FrameReadback::Frame f;
+    GLuint hostBuffer = 0;
+};
+
 TEST_F(FaceEffect, InSyncModeTheTrackerSeesTheFramesOwnDetections) {
     orvtest::StubDetector stub;
     stub.setFaces({{0.25f, 0.3f, 0.45f, 0.8f}});
@@ -203,26 +252,17 @@ TEST_F(FaceEffect, NamesAndLabelModesReachTheAtlasRows) {
 }
 
 TEST_F(FaceEffect, ReadbacksAreSpacedAndWaitForAnIdleWorker) {
-    // The readback step driven directly, with chosen clock readings.
-    orvtest::StubDetector stub;
-    stub.hold();
-    face::DetectionWorker worker;
-    ASSERT_TRUE(worker.start(stub.call(), false));
-    face::FrameReadback readback;
-    ffgl::ScreenQuad quad;
-    ASSERT_TRUE(readback.compile());
-    ASSERT_TRUE(quad.create());
-    const GLuint input = host_->texture();  // any texture will do
-    FFGLTextureStruct texture{96, 64, 96, 64, input};
-    face::FrameReadback::Frame f;
-    f.input = &texture;
+    ReadbackRig rig(host_->texture());
+    auto& f = rig.f;
+    auto& readback = rig.readback;
+    const int64_t ms = ReadbackRig::kMs;
+    rig.stub.hold();
+    ASSERT_TRUE(rig.start());
     f.viewportWidth = 1920;
     f.viewportHeight = 1080;
     f.detectionOption = 1;
-    const int64_t ms = 1000000;
-    f.now = 1000 * ms;
 
-    readback.perFrame(f, worker, quad);
+    rig.frame();
     EXPECT_EQ(readback.readbacksIssued(), 1);
     EXPECT_EQ(readback.lastSize().width, 640);
     EXPECT_EQ(readback.lastSize().height, 360);
@@ -232,11 +272,11 @@ TEST_F(FaceEffect, ReadbacksAreSpacedAndWaitForAnIdleWorker) {
     int frames = 0;
     while (readback.inFlight() && frames < 1000) {
         f.now += ms;
-        readback.perFrame(f, worker, quad);
+        rig.frame();
         ++frames;
     }
     ASSERT_FALSE(readback.inFlight());
-    ASSERT_TRUE(worker.busy());
+    ASSERT_TRUE(rig.worker.busy());
     const int polls = readback.fencePolls();
     EXPECT_EQ(polls, frames);
     EXPECT_EQ(readback.longestFenceWaitNs(), 0u) << "outside sync mode no poll waits";
@@ -244,103 +284,86 @@ TEST_F(FaceEffect, ReadbacksAreSpacedAndWaitForAnIdleWorker) {
     // While the worker is busy: no poll and no readback, however late.
     for (int i = 0; i < 3; ++i) {
         f.now += 100 * ms;
-        readback.perFrame(f, worker, quad);
+        rig.frame();
     }
     EXPECT_EQ(readback.fencePolls(), polls);
     EXPECT_EQ(readback.readbacksIssued(), 1);
 
     // Idle again: a frame within 40 ms of the last readback starts none; one 40 ms after does.
-    stub.release();
-    ASSERT_TRUE(worker.waitUntilIdle(5s));
+    rig.stub.release();
+    ASSERT_TRUE(rig.worker.waitUntilIdle(5s));
     face::FrameReadback spaced;
     ASSERT_TRUE(spaced.compile());
     f.now = 5000 * ms;
-    spaced.perFrame(f, worker, quad);
-    while (spaced.inFlight()) spaced.perFrame(f, worker, quad);
-    ASSERT_TRUE(worker.waitUntilIdle(5s));
+    spaced.perFrame(f, rig.worker, rig.quad);
+    while (spaced.inFlight()) spaced.perFrame(f, rig.worker, rig.quad);
+    ASSERT_TRUE(rig.worker.waitUntilIdle(5s));
     f.now += 39 * ms;
-    spaced.perFrame(f, worker, quad);
+    spaced.perFrame(f, rig.worker, rig.quad);
     EXPECT_EQ(spaced.readbacksIssued(), 1);
     f.now += ms;
-    spaced.perFrame(f, worker, quad);
+    spaced.perFrame(f, rig.worker, rig.quad);
     EXPECT_EQ(spaced.readbacksIssued(), 2);
-    while (spaced.inFlight()) spaced.perFrame(f, worker, quad);
-
-    worker.stop();
+    while (spaced.inFlight()) spaced.perFrame(f, rig.worker, rig.quad);
+    rig.worker.stop();
     spaced.release();
-    readback.release();
-    quad.release();
 }
 
-TEST_F(FaceEffect, AFailedFenceWaitOrMapHandsNothingOverAndTheNextReadbackGoesThrough) {
-    // The fence deleted behind the readback's back (as a lost context leaves it: the wait fails),
-    // or its pack buffer mapped by someone else (the map fails).
-    for (const bool fenceLost : {true, false}) {
-        SCOPED_TRACE(fenceLost ? "fence wait failed" : "map failed");
-        orvtest::StubDetector stub;
-        face::DetectionWorker worker;
-        ASSERT_TRUE(worker.start(stub.call(), false));
-        face::FrameReadback readback;
-        ffgl::ScreenQuad quad;
-        ASSERT_TRUE(readback.compile());
-        ASSERT_TRUE(quad.create());
-        FFGLTextureStruct texture{96, 64, 96, 64, host_->texture()};
-        face::FrameReadback::Frame f;
-        f.input = &texture;
-        f.viewportWidth = 96;
-        f.viewportHeight = 64;
-        const int64_t ms = 1000000;
-        f.now = 1000 * ms;
-        GLuint hostBuffer = 0;  // the host's own pack binding, which every frame leaves in place
-        glGenBuffers(1, &hostBuffer);
-        glBindBuffer(GL_PIXEL_PACK_BUFFER, hostBuffer);
-        auto packBinding = [] {
-            GLint bound = 0;
-            glGetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &bound);
-            return static_cast<GLuint>(bound);
-        };
+TEST_F(FaceEffect, AReadbackThatFailsHandsNothingOverLeavesTheHostsBindingAndTheNextOneGoesThrough) {
+    enum Failure { kTargetCannotBeMade, kFenceWaitFails, kMapFails };
+    for (const Failure failure : {kTargetCannotBeMade, kFenceWaitFails, kMapFails}) {
+        SCOPED_TRACE(failure == kTargetCannotBeMade ? "target cannot be made"
+                     : failure == kFenceWaitFails   ? "fence wait fails"
+                                                    : "map fails");
+        ReadbackRig rig(host_->texture());
+        ASSERT_TRUE(rig.start());
         auto mapPackBuffer = [&](bool map) {
-            glBindBuffer(GL_PIXEL_PACK_BUFFER, readback.packBufferId());
+            glBindBuffer(GL_PIXEL_PACK_BUFFER, rig.readback.packBufferId());
             if (map)
                 ASSERT_NE(glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, 4, GL_MAP_READ_BIT), nullptr);
             else
                 glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
-            glBindBuffer(GL_PIXEL_PACK_BUFFER, hostBuffer);
+            glBindBuffer(GL_PIXEL_PACK_BUFFER, rig.hostBuffer);
         };
-
-        readback.perFrame(f, worker, quad);
-        ASSERT_TRUE(readback.inFlight());
-        glFinish();
-        if (fenceLost)
-            glDeleteSync(readback.fenceId());
-        else
-            mapPackBuffer(true);
-        f.now += ms;
-        readback.perFrame(f, worker, quad);
-        EXPECT_FALSE(readback.inFlight()) << "the failed readback is dropped";
-        EXPECT_FALSE(worker.busy());
-        EXPECT_EQ(stub.calls(), 0) << "nothing handed over";
-        EXPECT_EQ(packBinding(), hostBuffer);
-        if (!fenceLost) mapPackBuffer(false);
+        if (failure == kTargetCannotBeMade) {
+            rig.f.viewportWidth = 1000000;  // scaled to the budget, still far wider than any texture may be
+            rig.f.viewportHeight = 1;
+            rig.frame();
+            EXPECT_EQ(rig.readback.readbacksIssued(), 0);
+            rig.f.viewportWidth = 96;
+            rig.f.viewportHeight = 64;
+        } else {
+            rig.frame();
+            ASSERT_TRUE(rig.readback.inFlight());
+            glFinish();
+            // The fence deleted behind the readback's back, as a lost context leaves it, or its
+            // pack buffer mapped by someone else.
+            if (failure == kFenceWaitFails)
+                glDeleteSync(rig.readback.fenceId());
+            else
+                mapPackBuffer(true);
+            rig.f.now += ReadbackRig::kMs;
+            rig.frame();
+            EXPECT_EQ(rig.readback.readbacksIssued(), 1);
+        }
+        EXPECT_FALSE(rig.readback.inFlight()) << "the failed readback is dropped";
+        EXPECT_FALSE(rig.worker.busy());
+        EXPECT_EQ(rig.stub.calls(), 0) << "nothing handed over";
+        EXPECT_EQ(rig.packBinding(), rig.hostBuffer);
+        if (failure == kMapFails) mapPackBuffer(false);
         while (glGetError() != GL_NO_ERROR) {
         }
 
-        // The next readback, 40 ms on, reaches the detector.
-        f.now += 40 * ms;
-        readback.perFrame(f, worker, quad);
-        EXPECT_EQ(readback.readbacksIssued(), 2);
-        for (int i = 0; readback.inFlight() && i < 1000; ++i) {
-            f.now += ms;
-            readback.perFrame(f, worker, quad);
-        }
-        ASSERT_TRUE(worker.waitUntilIdle(5s));
-        EXPECT_EQ(stub.calls(), 1);
-        EXPECT_EQ(packBinding(), hostBuffer);
-        worker.stop();
-        readback.release();
-        quad.release();
-        glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
-        glDeleteBuffers(1, &hostBuffer);
+        // A later frame, 40 ms on, reads back as usual and reaches the detector.
+        rig.f.now += 50 * ReadbackRig::kMs;
+        const int issued = rig.readback.readbacksIssued();
+        rig.frame();
+        EXPECT_EQ(rig.readback.readbacksIssued(), issued + 1);
+        EXPECT_EQ(rig.readback.lastSize().width, 96);
+        rig.finishReadback();
+        ASSERT_TRUE(rig.worker.waitUntilIdle(5s));
+        EXPECT_EQ(rig.stub.calls(), 1);
+        EXPECT_EQ(rig.packBinding(), rig.hostBuffer);
     }
 }
 
@@ -389,36 +412,24 @@ TEST_F(FaceEffect, TheWorkerStopsOnCleanUpReInitialisationAndDestruction) {
 }
 
 TEST_F(FaceEffect, SyncModeWaitsAtMostItsBoundForADetectorThatNeverReturns) {
-    orvtest::StubDetector never;
-    never.hold(20s);
-    face::DetectionWorker worker;
-    ASSERT_TRUE(worker.start(never.call(), true));
-    face::FrameReadback readback;
-    ffgl::ScreenQuad quad;
-    ASSERT_TRUE(readback.compile());
-    ASSERT_TRUE(quad.create());
-    FFGLTextureStruct texture{96, 64, 96, 64, host_->texture()};
-    face::FrameReadback::Frame f;
-    f.input = &texture;
-    f.viewportWidth = 96;
-    f.viewportHeight = 64;
-    f.sync = true;
-    f.syncTimeoutNs = 300000000;  // 0.3 s for the fence and the worker together
+    ReadbackRig rig(host_->texture());
+    rig.stub.hold(20s);
+    rig.f.sync = true;
+    rig.f.syncTimeoutNs = 300000000;  // 0.3 s for the fence and the worker together
+    ASSERT_TRUE(rig.start());
     const auto started = std::chrono::steady_clock::now();
-    readback.perFrame(f, worker, quad);
+    rig.frame();
     // Ten times the bound: generous for a busy machine, far below a wait for the detector.
     EXPECT_LT(std::chrono::steady_clock::now() - started, 3s);
-    EXPECT_EQ(readback.readbacksIssued(), 1);
-    EXPECT_EQ(never.running(), 1) << "the frame returned while the detection still runs";
-    EXPECT_LE(readback.longestFenceWaitNs(), f.syncTimeoutNs);
+    EXPECT_EQ(rig.readback.readbacksIssued(), 1);
+    EXPECT_EQ(rig.stub.running(), 1) << "the frame returned while the detection still runs";
+    EXPECT_LE(rig.readback.longestFenceWaitNs(), rig.f.syncTimeoutNs);
     // The next frames neither wait nor read back while the worker is busy.
-    for (int i = 0; i < 3; ++i) readback.perFrame(f, worker, quad);
-    EXPECT_EQ(readback.readbacksIssued(), 1);
-    EXPECT_EQ(never.running(), 1);
-    worker.stop();
-    EXPECT_EQ(never.outwaited(), 0);
-    readback.release();
-    quad.release();
+    for (int i = 0; i < 3; ++i) rig.frame();
+    EXPECT_EQ(rig.readback.readbacksIssued(), 1);
+    EXPECT_EQ(rig.stub.running(), 1);
+    rig.worker.stop();
+    EXPECT_EQ(rig.stub.outwaited(), 0);
 }
 
 TEST_F(FaceEffect, WithoutAUsableDetectorNoReadbackRunsUntilANewInstanceTriesAgain) {
@@ -571,51 +582,6 @@ TEST_F(FaceEffect, AHostTextureLargerThanThePictureKeepsTheFacesWhereTheyAre) {
     EXPECT_NEAR(box[2], 45.0f / 96, 0.02f);
     EXPECT_NEAR(box[3], 50.0f / 64, 0.02f);
     face.DeInitGL();
-}
-
-TEST_F(FaceEffect, AReadbackTargetThatCannotBeMadeSkipsTheFrameAndChangesNothing) {
-    orvtest::StubDetector stub;
-    face::DetectionWorker worker;
-    ASSERT_TRUE(worker.start(stub.call(), false));
-    face::FrameReadback readback;
-    ffgl::ScreenQuad quad;
-    ASSERT_TRUE(readback.compile());
-    ASSERT_TRUE(quad.create());
-    FFGLTextureStruct texture{96, 64, 96, 64, host_->texture()};
-    GLuint hostBuffer = 0;
-    glGenBuffers(1, &hostBuffer);
-    glBindBuffer(GL_PIXEL_PACK_BUFFER, hostBuffer);
-    face::FrameReadback::Frame f;
-    f.input = &texture;
-    f.viewportWidth = 1000000;  // scaled to the budget, still far wider than any texture may be
-    f.viewportHeight = 1;
-    f.now = 1000000000;
-    readback.perFrame(f, worker, quad);
-    EXPECT_EQ(readback.readbacksIssued(), 0);
-    EXPECT_FALSE(readback.inFlight());
-    EXPECT_FALSE(worker.busy());
-    GLint bound = 0;
-    glGetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &bound);
-    EXPECT_EQ(static_cast<GLuint>(bound), hostBuffer);
-    while (glGetError() != GL_NO_ERROR) {
-    }
-    // A later frame with a usable size reads back as usual.
-    f.viewportWidth = 96;
-    f.viewportHeight = 64;
-    f.now += 50000000;
-    readback.perFrame(f, worker, quad);
-    EXPECT_EQ(readback.readbacksIssued(), 1);
-    EXPECT_EQ(readback.lastSize().width, 96);
-    while (readback.inFlight()) readback.perFrame(f, worker, quad);
-    EXPECT_TRUE(worker.waitUntilIdle(5s));
-    EXPECT_EQ(stub.calls(), 1);
-    glGetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &bound);
-    EXPECT_EQ(static_cast<GLuint>(bound), hostBuffer);
-    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
-    glDeleteBuffers(1, &hostBuffer);
-    worker.stop();
-    readback.release();
-    quad.release();
 }
 
 }  // namespace
