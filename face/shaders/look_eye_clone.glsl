@@ -24,10 +24,18 @@ vec4 lookEyeClone()
         if ( faceInfo[i].x < 0.05 ) continue;
         FaceSlot f = faceSlot( i );
         vec2 ch = eyeCloneHalf( f );
-        float o = boxLine( P, f.e1, ch, lw2 ) * f.fa;
-        result = over( vec4( gc * o, o ), result );
-        o = boxLine( P, f.e2, ch, lw2 ) * f.fa;
-        result = over( vec4( gc * o, o ), result );
+        // An eye box's outline draws nothing a line width or more outside the box.
+        float o;
+        if ( !looksCulled || all( lessThan( abs( P - f.e1 ) - ch, vec2( lw2 ) ) ) )
+        {
+            o = boxLine( P, f.e1, ch, lw2 ) * f.fa;
+            result = over( vec4( gc * o, o ), result );
+        }
+        if ( !looksCulled || all( lessThan( abs( P - f.e2 ) - ch, vec2( lw2 ) ) ) )
+        {
+            o = boxLine( P, f.e2, ch, lw2 ) * f.fa;
+            result = over( vec4( gc * o, o ), result );
+        }
         // The clones listed for this pixel's tile, in order (every clone without culling).
         uvec3 listed = tileClonesAt( uv, i );
         for ( int word = 0; word < 3; ++word )
