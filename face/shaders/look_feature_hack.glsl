@@ -42,8 +42,9 @@ vec4 lookFeatureHack()
                   * ( abs( jq.x ) <= 1.0 ? 1.0 : 0.0 ) * Jaw;
         base = mix( base, vec4( 0.02, 0.02, 0.02, 1.0 ), jaw * f.fa );
 
-        // No early skip for the cut-outs: their picture is read with implicit derivatives, and a
-        // pixel that skipped leaves its neighbours' texture reads with different ones.
+        // No early skip for the cut-outs: one (tested by distance, far outside what they draw)
+        // changed the frames of pixels they do draw by the last bit, as the compiler then builds
+        // their picture coordinates differently.
         for ( int k = 0; k < 3; ++k )
         {
             bool eye = k < 2;
