@@ -36,13 +36,15 @@ SANITIZE_OPTIONS = abort_on_error=1:halt_on_error=1:print_stacktrace=1
 # Processes that load the module and render with it start the prebuilt ONNX Runtime, whose threads
 # and allocations LeakSanitizer reports with stacks cut off in the uninstrumented C++ library, so no
 # suppression can name them: those run with address and undefined-behaviour checks but no leak
-# check. The detector's own tests keep leak checks on, with the runtime's library suppressed.
+# check. The others keep leak checks on, with the runtime's own allocations suppressed
+# (tests/lsan.supp), since any process that sets up the face effect loads the runtime.
 RUNS_THE_DETECTOR_RUNTIME = ModuleHost\.|ffgl_host_renders_the_module|ffgl_host_shows_the_stage_times|LogoInFrame\.|ffgl_host_tracks_faces
+LEAK_SUPPRESSIONS = LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp
 test-sanitize: setup
 	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_SANITIZE=ON -DORV_BUILD_BENCH=OFF \
 	  -DORV_FUZZ=OFF >/dev/null
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
-	@cd $(SANITIZE_BUILD) && UBSAN_OPTIONS=$(SANITIZE_OPTIONS) ASAN_OPTIONS=detect_leaks=1:$(SANITIZE_OPTIONS) \
+	@cd $(SANITIZE_BUILD) && UBSAN_OPTIONS=$(SANITIZE_OPTIONS) ASAN_OPTIONS=detect_leaks=1:$(SANITIZE_OPTIONS) $(LEAK_SUPPRESSIONS) \
 	  ctest --output-on-failure -j 2 -E '$(RUNS_THE_DETECTOR_RUNTIME)'
 	@cd $(SANITIZE_BUILD) && UBSAN_OPTIONS=$(SANITIZE_OPTIONS) ASAN_OPTIONS=detect_leaks=0:$(SANITIZE_OPTIONS) \
 	  ctest --output-on-failure -j 2 -R '$(RUNS_THE_DETECTOR_RUNTIME)'
