@@ -211,4 +211,43 @@ TEST_F(KitDispatch, ABrokenShaderFailsSetUpAndLogsTheCompilerText) {
     setLog(nullptr);
 }
 
+TEST_F(KitDispatch, EachMainVariantIsItsOwnProgramAndTheFramesVariantDraws) {
+    // Red shows which text a program was compiled from: (k + 1) / 8 for variant k, 0 without any.
+    struct Variants : ffglqs::Effect {
+        explicit Variants(int count) {
+            SetMainVariants(count);
+            SetFragmentShader(
+                "#ifdef MAIN_VARIANT\nconst float shown = float( MAIN_VARIANT + 1 ) / 8.0;\n#else\n"
+                "const float shown = 0.0;\n#endif\nvoid main() { fragColor = vec4( shown, 0.0, 0.0, 1.0 ); }\n");
+        }
+        int MainVariant() const override { return chosen; }
+        using ffglqs::Plugin::MainPrograms;
+        int chosen = 0;
+    };
+    struct Case {
+        int variants, chosen;
+        int red;  // 0..255
+    } cases[] = {
+        {3, 0, 32}, {3, 2, 96}, {3, 7, 96},  // past the last: the last
+        {3, -1, 32},                          // before the first: the first
+        {1, 2, 0},                            // one program: no variant define at all
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("variants " + std::to_string(c.variants) + ", chosen " + std::to_string(c.chosen));
+        Variants effect(c.variants);
+        FFGLViewportStruct viewport{0, 0, 4, 4};
+        ASSERT_EQ(effect.InitGL(&viewport), ffgl::kSuccess);
+        ASSERT_EQ(effect.MainPrograms().size(), static_cast<size_t>(c.variants));
+        for (auto& program : effect.MainPrograms()) EXPECT_TRUE(program.ready());
+        effect.chosen = c.chosen;
+        {
+            orvtest::HostFrame frame(4, 4);
+            ASSERT_TRUE(frame.process(effect));
+            EXPECT_NEAR(orvtest::readPixels(frame.framebuffer(), 0, 0, 1, 1)[0], c.red, 1);
+        }
+        effect.DeInitGL();
+        for (auto& program : effect.MainPrograms()) EXPECT_FALSE(program.ready());
+    }
+}
+
 }  // namespace
