@@ -42,7 +42,8 @@ void Plugin::SetMainVariants(int count) {
 
 bool Plugin::CompileMainPrograms() {
     selected_ = 0;
-    if (mainPrograms_.size() == 1) return mainPrograms_[0].compile(VertexShaderText(), BuildFragmentText(fragmentText_), "main program");
+    if (mainPrograms_.size() == 1)
+        return mainPrograms_[0].compile(VertexShaderText(), BuildFragmentText(fragmentText_), "main program");
     for (size_t k = 0; k < mainPrograms_.size(); ++k) {
         const std::string text = BuildFragmentText("#define MAIN_VARIANT " + std::to_string(k) + "\n" + fragmentText_);
         const std::string what = "main program, variant " + std::to_string(k);
