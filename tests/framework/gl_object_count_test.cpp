@@ -17,10 +17,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -46,18 +48,43 @@ struct RealEntryPoints {
     PFNGLDELETEPROGRAMPROC deleteProgram;
     PFNGLCREATESHADERPROC createShader;
     PFNGLDELETESHADERPROC deleteShader;
-    PFNGLGENFRAMEBUFFERSPROC genFramebuffers;
-    PFNGLDELETEFRAMEBUFFERSPROC deleteFramebuffers;
-    PFNGLGENBUFFERSPROC genBuffers;
-    PFNGLDELETEBUFFERSPROC deleteBuffers;
-    PFNGLGENVERTEXARRAYSPROC genVertexArrays;
-    PFNGLDELETEVERTEXARRAYSPROC deleteVertexArrays;
-    PFNGLGENQUERIESPROC genQueries;
-    PFNGLDELETEQUERIESPROC deleteQueries;
     PFNGLFENCESYNCPROC fenceSync;
     PFNGLDELETESYNCPROC deleteSync;
 };
 RealEntryPoints g_real;
+
+// The kinds made and deleted as arrays of names (glGen* / glDelete*), all of one signature.
+using GenNames = void(GLAPIENTRY*)(GLsizei, GLuint*);
+using DeleteNames = void(GLAPIENTRY*)(GLsizei, const GLuint*);
+struct NameArrayKind {
+    const char* kind;
+    GenNames* gen;        // GLEW's entry point
+    DeleteNames* remove;  // GLEW's entry point
+    GenNames realGen = nullptr;
+    DeleteNames realRemove = nullptr;
+};
+NameArrayKind g_nameArrays[] = {
+    {"framebuffers", &__glewGenFramebuffers, &__glewDeleteFramebuffers},
+    {"buffers", &__glewGenBuffers, &__glewDeleteBuffers},
+    {"vertex arrays", &__glewGenVertexArrays, &__glewDeleteVertexArrays},
+    {"queries", &__glewGenQueries, &__glewDeleteQueries},
+};
+template <size_t K>
+void GLAPIENTRY countGen(GLsizei n, GLuint* names) {
+    g_nameArrays[K].realGen(n, names);
+    made(g_nameArrays[K].kind, n, names);
+}
+template <size_t K>
+void GLAPIENTRY countDelete(GLsizei n, const GLuint* names) {
+    deleted(g_nameArrays[K].kind, n, names);
+    g_nameArrays[K].realRemove(n, names);
+}
+template <size_t... K>
+void countNameArrays(std::index_sequence<K...>) {
+    ((g_nameArrays[K].realGen = *g_nameArrays[K].gen, *g_nameArrays[K].gen = countGen<K>,
+      g_nameArrays[K].realRemove = *g_nameArrays[K].remove, *g_nameArrays[K].remove = countDelete<K>),
+     ...);
+}
 
 GLuint GLAPIENTRY countCreateProgram() {
     const GLuint name = g_real.createProgram();
@@ -76,38 +103,6 @@ GLuint GLAPIENTRY countCreateShader(GLenum type) {
 void GLAPIENTRY countDeleteShader(GLuint name) {
     deleted("shaders", 1, &name);
     g_real.deleteShader(name);
-}
-void GLAPIENTRY countGenFramebuffers(GLsizei n, GLuint* names) {
-    g_real.genFramebuffers(n, names);
-    made("framebuffers", n, names);
-}
-void GLAPIENTRY countDeleteFramebuffers(GLsizei n, const GLuint* names) {
-    deleted("framebuffers", n, names);
-    g_real.deleteFramebuffers(n, names);
-}
-void GLAPIENTRY countGenBuffers(GLsizei n, GLuint* names) {
-    g_real.genBuffers(n, names);
-    made("buffers", n, names);
-}
-void GLAPIENTRY countDeleteBuffers(GLsizei n, const GLuint* names) {
-    deleted("buffers", n, names);
-    g_real.deleteBuffers(n, names);
-}
-void GLAPIENTRY countGenVertexArrays(GLsizei n, GLuint* names) {
-    g_real.genVertexArrays(n, names);
-    made("vertex arrays", n, names);
-}
-void GLAPIENTRY countDeleteVertexArrays(GLsizei n, const GLuint* names) {
-    deleted("vertex arrays", n, names);
-    g_real.deleteVertexArrays(n, names);
-}
-void GLAPIENTRY countGenQueries(GLsizei n, GLuint* names) {
-    g_real.genQueries(n, names);
-    made("queries", n, names);
-}
-void GLAPIENTRY countDeleteQueries(GLsizei n, const GLuint* names) {
-    deleted("queries", n, names);
-    g_real.deleteQueries(n, names);
 }
 GLsync GLAPIENTRY countFenceSync(GLenum condition, GLbitfield flags) {
     const GLsync sync = g_real.fenceSync(condition, flags);
@@ -128,40 +123,27 @@ public:
     CountingEntryPoints() {
         g_live.clear();
         g_made.clear();
-        g_real = {__glewCreateProgram, __glewDeleteProgram,      __glewCreateShader,      __glewDeleteShader,
-                  __glewGenFramebuffers, __glewDeleteFramebuffers, __glewGenBuffers,       __glewDeleteBuffers,
-                  __glewGenVertexArrays, __glewDeleteVertexArrays, __glewGenQueries,       __glewDeleteQueries,
-                  __glewFenceSync,       __glewDeleteSync};
+        g_real = {__glewCreateProgram, __glewDeleteProgram, __glewCreateShader,
+                  __glewDeleteShader,  __glewFenceSync,     __glewDeleteSync};
         __glewCreateProgram = countCreateProgram;
         __glewDeleteProgram = countDeleteProgram;
         __glewCreateShader = countCreateShader;
         __glewDeleteShader = countDeleteShader;
-        __glewGenFramebuffers = countGenFramebuffers;
-        __glewDeleteFramebuffers = countDeleteFramebuffers;
-        __glewGenBuffers = countGenBuffers;
-        __glewDeleteBuffers = countDeleteBuffers;
-        __glewGenVertexArrays = countGenVertexArrays;
-        __glewDeleteVertexArrays = countDeleteVertexArrays;
-        __glewGenQueries = countGenQueries;
-        __glewDeleteQueries = countDeleteQueries;
         __glewFenceSync = countFenceSync;
         __glewDeleteSync = countDeleteSync;
+        countNameArrays(std::make_index_sequence<std::size(g_nameArrays)>());
     }
     ~CountingEntryPoints() {
         __glewCreateProgram = g_real.createProgram;
         __glewDeleteProgram = g_real.deleteProgram;
         __glewCreateShader = g_real.createShader;
         __glewDeleteShader = g_real.deleteShader;
-        __glewGenFramebuffers = g_real.genFramebuffers;
-        __glewDeleteFramebuffers = g_real.deleteFramebuffers;
-        __glewGenBuffers = g_real.genBuffers;
-        __glewDeleteBuffers = g_real.deleteBuffers;
-        __glewGenVertexArrays = g_real.genVertexArrays;
-        __glewDeleteVertexArrays = g_real.deleteVertexArrays;
-        __glewGenQueries = g_real.genQueries;
-        __glewDeleteQueries = g_real.deleteQueries;
         __glewFenceSync = g_real.fenceSync;
         __glewDeleteSync = g_real.deleteSync;
+        for (NameArrayKind& k : g_nameArrays) {
+            *k.gen = k.realGen;
+            *k.remove = k.realRemove;
+        }
     }
     CountingEntryPoints(const CountingEntryPoints&) = delete;
     CountingEntryPoints& operator=(const CountingEntryPoints&) = delete;
