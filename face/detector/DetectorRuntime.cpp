@@ -34,7 +34,7 @@ struct Setup {
     std::string library;  // empty: the default
     bool tried = false;
     std::shared_ptr<const BlazeFace> network;
-    bool runtimeTried = false;
+    std::atomic<bool> runtimeTried{false};  // written with the mutex held
     std::shared_ptr<const OnnxRuntime> runtime;
 };
 
@@ -111,8 +111,11 @@ void loadRuntime(Setup& s) {
 
 void prepareRuntime() {
     Setup& s = setup();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    loadRuntime(s);
+    if (s.runtimeTried) return;
+    // A holder of the mutex is building the network (which loads the runtime) or changing the
+    // set-up: the caller, a render thread, does not wait for either.
+    std::unique_lock<std::mutex> lock(s.mutex, std::try_to_lock);
+    if (lock.owns_lock()) loadRuntime(s);
 }
 
 std::shared_ptr<const BlazeFace> sharedNetwork() {

@@ -26,7 +26,8 @@ std::string defaultRuntimeLibrary();
 // The shared network, built on first use; null when it cannot be built.
 std::shared_ptr<const BlazeFace> sharedNetwork();
 // Loads the runtime library now, when it has not been tried yet: the longer half of the network's
-// build, which a thread about to detect would otherwise do inside its first detection.
+// build, which a thread about to detect would otherwise do inside its first detection. Never waits
+// for a build in progress on another thread (that build loads the runtime itself).
 void prepareRuntime();
 
 // Where the shared network stands, read without waiting for a build in progress.
