@@ -45,8 +45,7 @@ void EchoStage::run(const FrameInput& in, const FXConfig& config, float delayCon
 
 void EchoStage::capture(const FrameInput& in, int count, bool restart) {
     glUseProgram(copy_.id());
-    bindUnit(unit::kSource0, in.texture);
-    copy_.set("inputTexture", unit::kSource0);
+    bindSampler(copy_, "inputTexture", unit::kSource0, in.texture);
     copy_.set("maxUV", in.maxU, in.maxV);
     if (restart) {
         for (int i = 0; i < count; ++i) {

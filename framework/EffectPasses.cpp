@@ -19,11 +19,9 @@ void bindAnalysis(ffgl::GlProgram& program, const FrameInput& in, const EffectPa
     program.set("fieldTexel", 1.0f / context.fields.size().width, 1.0f / context.fields.size().height);
     program.set("beatClock", in.beatClockBefore);
     if (context.config.motionFieldOn) {
-        bindUnit(unit::kMotion, context.fields.motion());
-        program.set("motionField", unit::kMotion);
+        bindSampler(program, "motionField", unit::kMotion, context.fields.motion());
     }
-    bindUnit(unit::kPhysics, context.fields.physics());
-    program.set("physField", unit::kPhysics);
+    bindSampler(program, "physField", unit::kPhysics, context.fields.physics());
 }
 
 // Compiles an effect pass that is enabled; true when it is off or compiled.
@@ -71,8 +69,7 @@ void PreStage::bindFor(ffgl::GlProgram& program, MainBindings* main) const {
     if (main) {
         main->bind(unit::kPre, target_.texture(), "preTex");
     } else {
-        bindUnit(unit::kPre, target_.texture());
-        program.set("preTex", unit::kPre);
+        bindSampler(program, "preTex", unit::kPre, target_.texture());
     }
     program.set("preTexel", 1.0f / size_.width, 1.0f / size_.height);
 }
@@ -118,8 +115,7 @@ void StateStage::run(const FrameInput& in, const EffectPassContext& context, con
         bindAnalysis(program_, in, context);
         program_.set("stateIter", i);
         program_.set("resolution", static_cast<float>(in.width()), static_cast<float>(in.height()));
-        bindUnit(unit::kState, pair_.newest().texture());
-        program_.set("stateTex", unit::kState);
+        bindSampler(program_, "stateTex", unit::kState, pair_.newest().texture());
         program_.set("stateTexel", 1.0f / size_.width, 1.0f / size_.height);
         program_.set("stateDt", dt_);
         if (config.preEnabled) pre.bindFor(program_, nullptr);

@@ -64,8 +64,7 @@ void FieldStage::run(const FrameInput& in) {
     drawPhysics(in, inertia);
     if (in.prefilter && inertia > 0.0f && inertiaTex_.ready() && inertia_.ready()) {
         glUseProgram(inertia_.id());
-        bindUnit(unit::kSource0, physicsPair_.newest().texture());
-        inertia_.set("physTex", unit::kSource0);
+        bindSampler(inertia_, "physTex", unit::kSource0, physicsPair_.newest().texture());
         inertia_.set("aspYX", static_cast<float>(in.height()) / std::max(1, in.width()));
         drawInto(inertiaTex_, *in.quad);
     }
@@ -75,8 +74,7 @@ void FieldStage::run(const FrameInput& in) {
 void FieldStage::drawMaskAndBlur(const FrameInput& in) {
     const float texelX = 1.0f / size_.width, texelY = 1.0f / size_.height;
     glUseProgram(mask_.id());
-    bindUnit(unit::kSource0, in.texture);
-    mask_.set("inputTexture", unit::kSource0);
+    bindSampler(mask_, "inputTexture", unit::kSource0, in.texture);
     mask_.set("maxUV", in.maxU, in.maxV);
     mask_.set("fieldTexel", texelX, texelY);
     mask_.set("maskMode", in.maskMode);
@@ -97,10 +95,8 @@ void FieldStage::drawMaskAndBlur(const FrameInput& in) {
 
 void FieldStage::drawSmoothing(const FrameInput& in) {
     glUseProgram(smoothing_.id());
-    bindUnit(unit::kSource0, rawField_.texture());
-    bindUnit(unit::kSource1, smoothed_.newest().texture());
-    smoothing_.set("curTex", unit::kSource0);
-    smoothing_.set("prevTex", unit::kSource1);
+    bindSampler(smoothing_, "curTex", unit::kSource0, rawField_.texture());
+    bindSampler(smoothing_, "prevTex", unit::kSource1, smoothed_.newest().texture());
     smoothing_.set("amin", in.edgeSmooth > 0.001f ? static_cast<float>(1.0 - in.smoothing) : 1.0f);
     smoothing_.set("warm", smoothed_.warm());
     drawInto(smoothed_.other(), *in.quad);
@@ -109,10 +105,8 @@ void FieldStage::drawSmoothing(const FrameInput& in) {
 
 void FieldStage::drawMotion(const FrameInput& in) {
     glUseProgram(motion_.id());
-    bindUnit(unit::kSource0, in.texture);
-    bindUnit(unit::kSource1, motionPair_.newest().texture());
-    motion_.set("inputTexture", unit::kSource0);
-    motion_.set("prevTex", unit::kSource1);
+    bindSampler(motion_, "inputTexture", unit::kSource0, in.texture);
+    bindSampler(motion_, "prevTex", unit::kSource1, motionPair_.newest().texture());
     motion_.set("maxUV", in.maxU, in.maxV);
     motion_.set("fieldTexel", 1.0f / size_.width, 1.0f / size_.height);
     motion_.set("sens", in.control("Motion_Sens"));
@@ -124,12 +118,9 @@ void FieldStage::drawMotion(const FrameInput& in) {
 
 void FieldStage::drawPhysics(const FrameInput& in, float inertia) {
     glUseProgram(physics_.id());
-    bindUnit(unit::kSource0, smoothed_.newest().texture());
-    bindUnit(unit::kSource1, physicsPair_.newest().texture());
-    bindUnit(unit::kSource2, springPair_.newest().texture());
-    physics_.set("fieldTex", unit::kSource0);
-    physics_.set("physTex", unit::kSource1);
-    physics_.set("physVTex", unit::kSource2);
+    bindSampler(physics_, "fieldTex", unit::kSource0, smoothed_.newest().texture());
+    bindSampler(physics_, "physTex", unit::kSource1, physicsPair_.newest().texture());
+    bindSampler(physics_, "physVTex", unit::kSource2, springPair_.newest().texture());
     physics_.set("fieldTexel", 1.0f / size_.width, 1.0f / size_.height);
     physics_.set("dt", dt_);
     physics_.set("warm", physicsPair_.warm());

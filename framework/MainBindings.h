@@ -16,8 +16,7 @@ struct MainBindings {
 
     // Binds a texture on a unit and points the sampler `name` at it.
     void bind(int unit, GLuint texture, const char* name) {
-        bindUnit(unit, texture);
-        program.set(name, unit);
+        bindSampler(program, name, unit, texture);
         units.push_back(unit);
     }
     // Unbinds every unit bound so far.

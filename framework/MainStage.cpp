@@ -26,8 +26,7 @@ void MainStage::upscale(const FrameInput& in) {
     glBindFramebuffer(GL_FRAMEBUFFER, in.hostFramebuffer);
     glViewport(in.viewport[0], in.viewport[1], in.viewport[2], in.viewport[3]);
     glUseProgram(blit_.id());
-    bindUnit(unit::kSource0, scratchTexture(scaled_));
-    blit_.set("src", unit::kSource0);
+    bindSampler(blit_, "src", unit::kSource0, scratchTexture(scaled_));
     in.quad->draw();
 }
 

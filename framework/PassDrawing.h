@@ -17,6 +17,12 @@ inline void bindUnit(int unit, GLuint texture) {
     glBindTexture(GL_TEXTURE_2D, texture);
 }
 
+// Binds a texture on a unit and points the program's sampler `name` (the program in use) at it.
+inline void bindSampler(ffgl::GlProgram& program, const char* name, int unit, GLuint texture) {
+    bindUnit(unit, texture);
+    program.set(name, unit);
+}
+
 // Unbinds the units and leaves unit 1 active.
 inline void unbindUnits(std::initializer_list<int> units) {
     for (int unit : units) bindUnit(unit, 0);

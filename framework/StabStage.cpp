@@ -50,10 +50,8 @@ void StabStage::run(FrameInput& in, bool frameworkMotion, float dt) {
     if (!ensure(size)) return;
 
     glUseProgram(stab_.id());
-    bindUnit(unit::kSource0, in.hostTexture);
-    bindUnit(unit::kSource1, stabPair_.newest().texture());
-    stab_.set("inputTexture", unit::kSource0);
-    stab_.set("prevTex", unit::kSource1);
+    bindSampler(stab_, "inputTexture", unit::kSource0, in.hostTexture);
+    bindSampler(stab_, "prevTex", unit::kSource1, stabPair_.newest().texture());
     stab_.set("amin", static_cast<float>(1.0 - in.smoothing));
     stab_.set("warm", stabPair_.warm());
     drawInto(stabPair_.other(), *in.quad);
@@ -70,12 +68,9 @@ void StabStage::drawReveal(const FrameInput& in, float dt) {
         return;
     }
     glUseProgram(reveal_.id());
-    bindUnit(unit::kSource0, stabPair_.newest().texture());
-    bindUnit(unit::kSource1, stabPair_.other().texture());
-    bindUnit(unit::kSource2, revealPair_.newest().texture());
-    reveal_.set("curTex", unit::kSource0);
-    reveal_.set("prevTex", unit::kSource1);
-    reveal_.set("histTex", unit::kSource2);
+    bindSampler(reveal_, "curTex", unit::kSource0, stabPair_.newest().texture());
+    bindSampler(reveal_, "prevTex", unit::kSource1, stabPair_.other().texture());
+    bindSampler(reveal_, "histTex", unit::kSource2, revealPair_.newest().texture());
     reveal_.set("texel", 1.0f / size_.width, 1.0f / size_.height);
     reveal_.set("thr", 0.14f - 0.11f * in.control("Motion_Sens"));
     reveal_.set("decay", decayPerFrame(in.control("Motion_Decay"), dt));
