@@ -12,6 +12,10 @@
 #include "face/LooksShader.h"
 #include "looks_bench_shaders.h"
 
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#include <stb/stb_image_write.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -24,12 +28,14 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: bench-looks [--frames N] [--size WxH] [--look NAME]...\n"
+    "usage: bench-looks [--frames N] [--size WxH] [--look NAME]... [--save FOLDER]\n"
     "  Prints, per look, the median frame time beyond the fixed cost (the same effect drawing the\n"
     "  plain picture with the same faces) with 0, 1, 24 grid and 24 crowd faces, and the ratios\n"
     "  1 : 0 and 24 : 1, three ways: as shipped (screen tiles, a program per look), with one\n"
     "  program for every look, and as before (one program, no tiles); and the first frame after\n"
-    "  switching to the look with one face. Defaults: 5 frames, 1280x720, every look.\n";
+    "  switching to the look with one face. Defaults: 5 frames, 1280x720, every look.\n"
+    "  --save FOLDER also writes the last shipped frame of each look and scene there as\n"
+    "  LOOK-SCENE.png (the folder must exist).\n";
 
 class BenchFace : public Face {
 public:
@@ -83,7 +89,18 @@ double frameMs(Face& face, orvtest::HostFrame& host) {
 struct Options {
     int frames = 5, w = 1280, h = 720;
     std::vector<bool> chosen = std::vector<bool>(face::kLooks.size(), false);
+    std::string saveFolder;
 };
+
+void save(const orvtest::HostFrame& host, const std::string& path) {
+    std::vector<uint8_t> px(static_cast<size_t>(host.width()) * host.height() * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, host.framebuffer());
+    glReadPixels(0, 0, host.width(), host.height(), GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    const int stride = host.width() * 4;
+    if (!stbi_write_png(path.c_str(), host.width(), host.height(), 4, px.data() + (host.height() - 1) * stride, -stride))
+        std::fprintf(stderr, "bench-looks: cannot write %s\n", path.c_str());
+}
 
 // 0 when the arguments are good, else the exit status (0 after --help).
 int parse(int argc, char** argv, Options& o, bool& quit) {
@@ -101,6 +118,8 @@ int parse(int argc, char** argv, Options& o, bool& quit) {
         } else if (!std::strcmp(a, "--size") && hasValue &&
                    std::sscanf(argv[++i], "%dx%d", &o.w, &o.h) == 2 && o.w > 0 && o.h > 0 && o.w <= 8192 &&
                    o.h <= 8192) {
+        } else if (!std::strcmp(a, "--save") && hasValue) {
+            o.saveFolder = argv[++i];
         } else if (!std::strcmp(a, "--look") && hasValue) {
             const std::string name = argv[++i];
             bool found = false;
@@ -112,7 +131,7 @@ int parse(int argc, char** argv, Options& o, bool& quit) {
                 return 2;
             }
         } else {
-            std::fputs("bench-looks: flags are --frames N, --size WxH, --look NAME and --help\n", stderr);
+            std::fputs("bench-looks: flags are --frames N, --size WxH, --look NAME, --save FOLDER and --help\n", stderr);
             quit = true;
             return 2;
         }
@@ -174,6 +193,10 @@ int main(int argc, char** argv) {
             std::vector<std::vector<double>> ms(faces.size());
             for (int i = 0; i < o.frames; ++i)
                 for (size_t v = 0; v < faces.size(); ++v) ms[v].push_back(frameMs(*faces[v], host));
+            if (!o.saveFolder.empty()) {
+                frameMs(*faces[1], host);
+                save(host, o.saveFolder + "/" + std::string(face::kLooks[l].name) + "-" + setNames[n] + ".png");
+            }
             const double fixed = median(ms[0]);
             for (int w = 0; w < kWays; ++w) {
                 extra[w][l][n] = median(ms[w + 1]) - fixed;

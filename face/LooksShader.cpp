@@ -50,8 +50,8 @@ std::string looksConstants() {
     char text[256];
     std::snprintf(text, sizeof text,
                   "#define MAXF %d\n#define MAX_CLONES %d\n#define LABEL_ATLAS_WIDTH %d.0\n"
-                  "#define LABEL_ATLAS_HEIGHT %d.0\n#define TILE_SIZE %d\n",
-                  kMaxFaces, kMaxClones, kAtlasWidth, kAtlasRowHeight * kMaxFaces, kTileSize);
+                  "#define LABEL_ATLAS_HEIGHT %d.0\n#define TILE_SIZE %d\n#define STYLE_EYE_CLONE %d\n",
+                  kMaxFaces, kMaxClones, kAtlasWidth, kAtlasRowHeight * kMaxFaces, kTileSize, kStyleEyeClone);
     return text;
 }
 

@@ -72,7 +72,17 @@ vec4 lookEyeClone()
     return result;
 }
 
-// The clones of face slot i that can draw in the rectangle lo..hi, as the bits of tileClonesAt.
+// Whether the picture of the clone in this layout cell, which replaces everything drawn before it,
+// covers the whole rectangle lo..hi (strictly: the table's rectangles reach two pixels beyond
+// their pixels' centres, far more than any rounding).
+bool eyeCloneCovers( vec4 cell, vec2 ch, vec2 lo, vec2 hi )
+{
+    vec2 bh = ch * cell.z;
+    return all( lessThan( cell.xy - bh, lo ) ) && all( lessThan( hi, cell.xy + bh ) );
+}
+
+// The clones of face slot i that can draw in the rectangle lo..hi and show in the frame, as the
+// bits of tileClonesAt: those drawn before a clone whose picture covers the rectangle are hidden.
 uvec3 eyeCloneClonesMeeting( int i, vec2 lo, vec2 hi )
 {
     uvec3 bits = uvec3( 0u );
@@ -83,9 +93,25 @@ uvec3 eyeCloneClonesMeeting( int i, vec2 lo, vec2 hi )
     {
         if ( k >= clones ) break;
         vec4 cell = texelFetch( preTex, ivec2( k, i ), 0 );
+        if ( eyeCloneCovers( cell, ch, lo, hi ) ) bits = uvec3( 0u );
         if ( boxMeets( cell.xy, eyeCloneReach( ch * cell.z ), lo, hi ) ) bits[k / 16] |= 1u << uint( k % 16 );
     }
     return bits;
+}
+
+// Whether a clone of face slot i covers the rectangle lo..hi, hiding all that the slots before
+// it draw there.
+bool eyeCloneHides( int i, vec2 lo, vec2 hi )
+{
+    if ( faceInfo[i].x < 0.05 ) return false;
+    vec2 ch = eyeCloneHalf( faceSlot( i ) );
+    int clones = eyeCloneCount();
+    for ( int k = 0; k < MAX_CLONES; ++k )
+    {
+        if ( k >= clones ) break;
+        if ( eyeCloneCovers( texelFetch( preTex, ivec2( k, i ), 0 ), ch, lo, hi ) ) return true;
+    }
+    return false;
 }
 
 bool reachEyeClone( int i, vec2 lo, vec2 hi )

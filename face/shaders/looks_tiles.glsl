@@ -1,7 +1,7 @@
 // The screen-tile table pass (run as its own program before the main pass, one texel a tile and
 // list; see tileTex): for tile (tx, ty) it lists the face slots whose look's reach (reach<look>,
 // the bounds the look itself draws within) meets the tile, and for Eye Clone, per face slot,
-// the clones whose boxes do. Tiles at the table's edges stretch out without end, so that
+// the clones whose boxes do; for Eye Clone, less what a clone covering the whole tile hides. Tiles at the table's edges stretch out without end, so that
 // displaced pixels beyond the frame still find their faces.
 float tileBits( uint bits ) { return float( bits ) - 32768.0; }
 
@@ -23,6 +23,14 @@ vec4 fxPre( vec2 unused )
         uint faces = 0u;
         for ( int i = 0; i < n; ++i )
             if ( lookReaches( style, i, lo, hi ) ) faces |= 1u << uint( i );
+        // Eye Clone: a clone that covers the tile hides every slot drawn before its own.
+        if ( style == STYLE_EYE_CLONE )
+            for ( int i = n - 1; i > 0; --i )
+                if ( ( faces & ( 1u << uint( i ) ) ) != 0u && eyeCloneHides( i, lo, hi ) )
+                {
+                    faces &= ~( ( 1u << uint( i ) ) - 1u );
+                    break;
+                }
         return vec4( tileBits( faces & 0xFFFFu ), tileBits( faces >> 16u ), 0.0, 0.0 );
     }
     uvec3 clones = list - 1 < n ? eyeCloneClonesMeeting( list - 1, lo, hi ) : uvec3( 0u );
