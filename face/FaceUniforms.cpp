@@ -70,7 +70,7 @@ void Face::OnMainUniforms(ffgl::GlProgram& program) {
     if (location >= 0) glUniform2fv(location, kMaxFaces, slots.cardOff[0].data());
 
     if (tileTable_)
-        tiles_.write(program, Quad(), fx::unit::kEffectTiles, style == kStyleEyeClone,
+        tiles_.write(program, Quad(), fx::unit::kEffectTiles, kLooks[static_cast<size_t>(style)].parts,
                      [this](ffgl::GlProgram& table) { SendParams(table); });
 }
 

@@ -34,21 +34,26 @@ constexpr int kMaxClones = 40;
 
 // One look: its name in the Style list, and the stem of its GLSL functions: look<stem>() draws a
 // pixel of it. `code` is its GLSL file, null when it shares the file of the look before it.
+// A look that draws each face as several parts spread apart (Eye Clone's clones, Measure's crops)
+// has `parts`: parts<stem>( i, lo, hi ) gives the bits of face slot i's parts that can show in
+// the rectangle lo..hi, the screen-tile table lists them per tile and face (tilePartsAt), and the
+// look draws only the parts listed for its pixel's tile.
 struct Look {
     std::string_view name;
     std::string_view stem;
     std::string_view (*code)();
+    bool parts = false;
 };
 
 // In the order of the Style list.
 inline constexpr std::array<Look, 11> kLooks{{
     {"Surveillance", "Surveillance", face_shaders::look_surveillance_glsl},
     {"Crowd Color", "CrowdColor", nullptr},
-    {"Eye Clone", "EyeClone", face_shaders::look_eye_clone_glsl},
+    {"Eye Clone", "EyeClone", face_shaders::look_eye_clone_glsl, true},
     {"Circuit", "Circuit", face_shaders::look_circuit_glsl},
     {"Panels", "Panels", face_shaders::look_panels_glsl},
     {"Eye Band", "EyeBand", face_shaders::look_eye_band_glsl},
-    {"Measure", "Measure", face_shaders::look_measure_glsl},
+    {"Measure", "Measure", face_shaders::look_measure_glsl, true},
     {"Mesh", "Mesh", face_shaders::look_mesh_glsl},
     {"Feature Hack", "FeatureHack", face_shaders::look_feature_hack_glsl},
     {"Flower Veil", "FlowerVeil", face_shaders::look_flower_veil_glsl},
@@ -56,7 +61,7 @@ inline constexpr std::array<Look, 11> kLooks{{
 }};
 static_assert(kLooks[kStyleSablorne].name == "Sablorne", "the card layout's style index names Sablorne");
 constexpr int kStyleEyeClone = 2;
-static_assert(kLooks[kStyleEyeClone].name == "Eye Clone", "the clone lists' style index names Eye Clone");
+static_assert(kLooks[kStyleEyeClone].name == "Eye Clone", "the tile pass's style index names Eye Clone");
 
 std::vector<std::string> lookNames();
 

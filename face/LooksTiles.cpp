@@ -68,7 +68,7 @@ void LooksTiles::matchUniforms(GLuint mainProgram) {
     }
 }
 
-void LooksTiles::write(ffgl::GlProgram& main, const ffgl::ScreenQuad& quad, GLuint unit, bool withClones,
+void LooksTiles::write(ffgl::GlProgram& main, const ffgl::ScreenQuad& quad, GLuint unit, bool withParts,
                        const std::function<void(ffgl::GlProgram&)>& sendParams) {
     if (!program_.ready()) return;
     GLfloat resolution[2] = {0, 0};
@@ -96,7 +96,7 @@ void LooksTiles::write(ffgl::GlProgram& main, const ffgl::ScreenQuad& quad, GLui
         sendParams(program_);
         for (const Copy& c : copies_) copyUniform(main.id(), program_.id(), c.from, c.to, c.type);
         ffgl::ScopedFramebuffer target(table_.framebuffer());
-        ffgl::ScopedViewport viewport(0, 0, withClones ? width : across, up);
+        ffgl::ScopedViewport viewport(0, 0, withParts ? width : across, up);
         quad.draw();
     }
     GLint active = GL_TEXTURE0;

@@ -37,7 +37,7 @@ vec4 lookEyeClone()
             result = over( vec4( gc * o, o ), result );
         }
         // The clones listed for this pixel's tile, in order (every clone without culling).
-        uvec3 listed = tileClonesAt( uv, i );
+        uvec3 listed = tilePartsAt( uv, i );
         for ( int word = 0; word < 3; ++word )
         for ( uint cloneLeft = listed[word]; cloneLeft != 0u; cloneLeft &= cloneLeft - 1u )
         {
@@ -82,8 +82,8 @@ bool eyeCloneCovers( vec4 cell, vec2 ch, vec2 lo, vec2 hi )
 }
 
 // The clones of face slot i that can draw in the rectangle lo..hi and show in the frame, as the
-// bits of tileClonesAt: those drawn before a clone whose picture covers the rectangle are hidden.
-uvec3 eyeCloneClonesMeeting( int i, vec2 lo, vec2 hi )
+// bits of tilePartsAt: those drawn before a clone whose picture covers the rectangle are hidden.
+uvec3 partsEyeClone( int i, vec2 lo, vec2 hi )
 {
     uvec3 bits = uvec3( 0u );
     if ( faceInfo[i].x < 0.05 ) return bits;
@@ -120,5 +120,5 @@ bool reachEyeClone( int i, vec2 lo, vec2 hi )
     FaceSlot f = faceSlot( i );
     vec2 eyes = eyeCloneHalf( f ) + eyeCloneLine();
     return boxMeets( f.e1, eyes, lo, hi ) || boxMeets( f.e2, eyes, lo, hi ) ||
-           any( notEqual( eyeCloneClonesMeeting( i, lo, hi ), uvec3( 0u ) ) );
+           any( notEqual( partsEyeClone( i, lo, hi ), uvec3( 0u ) ) );
 }

@@ -1,13 +1,27 @@
 // "Measure": crops of the eyes and mouth pasted in tilted boxes around each face, linked by blue
 // measuring lines, each box with a numeric tag at its corner.
 
+// Where face f's part k (0..6) goes: its box's centre qc, half size qh and tilt R (screen to the
+// box's own axes), and the hash h its size, crop and tag come from.
+void measurePart( FaceSlot f, int i, int k, float layoutStep, vec2 fc, vec2 fh, float ed, out vec3 h, out vec2 qc,
+                  out vec2 qh, out mat2 R )
+{
+    h = hash32( vec2( float( k ), float( i ) + layoutStep ) );
+    qc = fc + ( h.xy - 0.5 ) * fh * vec2( 3.4, 3.0 );
+    qh = vec2( ed * ( 0.45 + 0.35 * h.z ), ed * ( 0.3 + 0.2 * h.x ) );
+    R = rot2( ( h.z - 0.5 ) * 1.2 );
+}
+float measureLine() { return max( Line_Width, 0.5 ) * px * 0.7; }
+float measureTagHeight() { return 9.0 * px * Label_Size; }
+float measureLayoutStep() { return floor( time * Clone_Rate * 0.25 ) * 0.1; }
+
 vec4 lookMeasure()
 {
     vec4 result = vec4( rgb * s.a, s.a );
     vec3 bl = vec3( 0.25, 0.4, 0.95 );
-    float lw6 = max( Line_Width, 0.5 ) * px * 0.7;
-    float th = 9.0 * px * Label_Size;
-    float layoutStep = floor( time * Clone_Rate * 0.25 ) * 0.1;
+    float lw6 = measureLine();
+    float th = measureTagHeight();
+    float layoutStep = measureLayoutStep();
     for ( uint left = tileFaces; left != 0u; left &= left - 1u )
     {
         int i = findLSB( left );
@@ -19,15 +33,23 @@ vec4 lookMeasure()
         float ed = length( f.e2 - f.e1 );
         vec2 r = abs( P - fc ) - fh * vec2( 1.7, 1.5 );
         if ( r.x > ed + 3.4 * th + 2.0 * lw6 + 2.0 * px || r.y > ed + 1.4 * th + 2.0 * lw6 + 2.0 * px ) continue;
+        // The parts listed for this pixel's tile (every part without culling); each part's line
+        // starts at the part before it.
+        uint listed = tilePartsAt( uv, i ).x;
         vec2 prev = fc;
         for ( int k = 0; k < 7; ++k )
         {
-            vec3 h = hash32( vec2( float( k ), float( i ) + layoutStep ) );
+            vec3 h;
+            vec2 qc, qh;
+            mat2 R;
+            measurePart( f, i, k, layoutStep, fc, fh, ed, h, qc, qh, R );
+            if ( ( listed & ( 1u << uint( k ) ) ) == 0u )
+            {
+                prev = qc;
+                continue;
+            }
             int kind = k - ( k / 3 ) * 3;
             vec2 feature = kind == 0 ? f.e1 : ( kind == 1 ? f.e2 : m );
-            vec2 qc = fc + ( h.xy - 0.5 ) * fh * vec2( 3.4, 3.0 );
-            vec2 qh = vec2( ed * ( 0.45 + 0.35 * h.z ), ed * ( 0.3 + 0.2 * h.x ) );
-            mat2 R = rot2( ( h.z - 0.5 ) * 1.2 );
             vec2 lp = R * ( P - qc );
             if ( abs( lp.x ) < qh.x && abs( lp.y ) < qh.y )
                 result = vec4( srcRGB( toUV( feature + lp * ( 0.9 + 0.3 * h.y ) ) ), 1.0 );
@@ -55,15 +77,45 @@ vec4 lookMeasure()
     return result;
 }
 
-// The box the look tests before drawing a face's crops, lines and tags.
+// The parts of face slot i that can draw in the rectangle lo..hi: a part's crop and outline lie
+// within its half diagonal and a line width of its centre, its line within a line width of the
+// segment from the part before, its tag in the box the look tests.
+uvec3 partsMeasure( int i, vec2 lo, vec2 hi )
+{
+    uint bits = 0u;
+    if ( faceInfo[i].x < 0.05 ) return uvec3( 0u );
+    FaceSlot f = faceSlot( i );
+    float lw6 = measureLine();
+    float th = measureTagHeight();
+    float layoutStep = measureLayoutStep();
+    vec2 fc = ( f.lo + f.hi ) * 0.5;
+    vec2 fh = ( f.hi - f.lo ) * 0.5;
+    float ed = length( f.e2 - f.e1 );
+    vec2 prev = fc;
+    for ( int k = 0; k < 7; ++k )
+    {
+        vec3 h;
+        vec2 qc, qh;
+        mat2 R;
+        measurePart( f, i, k, layoutStep, fc, fh, ed, h, qc, qh, R );
+        vec2 tagO = qc + qh * R;
+        if ( boxMeets( qc, vec2( length( qh ) + lw6 ), lo, hi ) || segmentMeets( prev, qc, lw6, lo, hi ) ||
+             boxMeets( tagO + vec2( 1.5 * th, 0.5 * th ), vec2( 1.65 * th, 0.7 * th ), lo, hi ) )
+            bits |= 1u << uint( k );
+        prev = qc;
+    }
+    return uvec3( bits, 0u, 0u );
+}
+
+// The box the look tests before drawing a face's crops, lines and tags, and then its parts.
 bool reachMeasure( int i, vec2 lo, vec2 hi )
 {
     if ( faceInfo[i].x < 0.05 ) return false;
     FaceSlot f = faceSlot( i );
-    float lw6 = max( Line_Width, 0.5 ) * px * 0.7;
-    float th = 9.0 * px * Label_Size;
+    float lw6 = measureLine();
+    float th = measureTagHeight();
     float ed = length( f.e2 - f.e1 );
     vec2 fh = abs( f.hi - f.lo ) * 0.5;
     vec2 extra = vec2( ed + 3.4 * th, ed + 1.4 * th ) + 2.0 * lw6 + 2.0 * px;
-    return boxMeets( ( f.lo + f.hi ) * 0.5, fh * vec2( 1.7, 1.5 ) + extra, lo, hi );
+    return boxMeets( ( f.lo + f.hi ) * 0.5, fh * vec2( 1.7, 1.5 ) + extra, lo, hi ) && partsMeasure( i, lo, hi ).x != 0u;
 }

@@ -137,8 +137,8 @@ bool segmentMeets( vec2 a, vec2 b, float w, vec2 lo, vec2 hi )
 
 // The screen-tile table, written before the main pass from the looks' own bounds (reach<look>):
 // per tile of TILE_SIZE x TILE_SIZE pixels, texel (tile) holds the bit set of the face slots that
-// can draw in the tile, texel ((1 + i) * tileGrid.x + tile.x, tile.y) that of face slot i's Eye
-// Clone clones, 16 bits a channel stored as exact floats less 32768.
+// can draw in the tile, texel ((1 + i) * tileGrid.x + tile.x, tile.y) that of face slot i's parts
+// (for a look drawn in parts), 16 bits a channel stored as exact floats less 32768.
 uniform sampler2D tileTex;
 uniform ivec2 tileGrid;
 uint tileWord( float v ) { return uint( v + 32768.0 ); }
@@ -154,8 +154,8 @@ uint tileFacesAt( vec2 uv )
     vec4 t = texelFetch( tileTex, tileOf( uv ), 0 );
     return ( tileWord( t.x ) | ( tileWord( t.y ) << 16u ) ) & every;
 }
-// The clones of face slot i that can draw at the pixel of this uv (bits 0..15, 16..31, 32..39).
-uvec3 tileClonesAt( vec2 uv, int i )
+// The parts of face slot i that can draw at the pixel of this uv (bits 0..15, 16..31, 32..39).
+uvec3 tilePartsAt( vec2 uv, int i )
 {
     if ( !looksCulled || tileGrid.x <= 0 ) return uvec3( 0xFFFFu, 0xFFFFu, 0xFFu );
     ivec2 t = tileOf( uv );

@@ -1,7 +1,8 @@
 // The screen-tile table pass (run as its own program before the main pass, one texel a tile and
 // list; see tileTex): for tile (tx, ty) it lists the face slots whose look's reach (reach<look>,
-// the bounds the look itself draws within) meets the tile, and for Eye Clone, per face slot,
-// the clones whose boxes do; for Eye Clone, less what a clone covering the whole tile hides. Tiles at the table's edges stretch out without end, so that
+// the bounds the look itself draws within) meets the tile, and for a look drawn in parts, per
+// face slot, the parts that do (lookParts); for Eye Clone, less what a clone covering the whole
+// tile hides. Tiles at the table's edges stretch out without end, so that
 // displaced pixels beyond the frame still find their faces.
 float tileBits( uint bits ) { return float( bits ) - 32768.0; }
 
@@ -33,6 +34,6 @@ vec4 fxPre( vec2 unused )
                 }
         return vec4( tileBits( faces & 0xFFFFu ), tileBits( faces >> 16u ), 0.0, 0.0 );
     }
-    uvec3 clones = list - 1 < n ? eyeCloneClonesMeeting( list - 1, lo, hi ) : uvec3( 0u );
-    return vec4( tileBits( clones.x ), tileBits( clones.y ), tileBits( clones.z ), 0.0 );
+    uvec3 parts = list - 1 < n ? lookParts( int( Style + 0.5 ), list - 1, lo, hi ) : uvec3( 0u );
+    return vec4( tileBits( parts.x ), tileBits( parts.y ), tileBits( parts.z ), 0.0 );
 }
