@@ -55,7 +55,7 @@ inline constexpr std::array<Look, 11> kLooks{{
     {"Eye Band", "EyeBand", face_shaders::look_eye_band_glsl},
     {"Measure", "Measure", face_shaders::look_measure_glsl, true},
     {"Mesh", "Mesh", face_shaders::look_mesh_glsl},
-    {"Feature Hack", "FeatureHack", face_shaders::look_feature_hack_glsl},
+    {"Feature Hack", "FeatureHack", face_shaders::look_feature_hack_glsl, true},
     {"Flower Veil", "FlowerVeil", face_shaders::look_flower_veil_glsl},
     {"Sablorne", "Sablorne", face_shaders::look_sablorne_glsl},
 }};

@@ -2,6 +2,14 @@
 // slightly off, with detection tags, yellow corner brackets, landmark dots and optional stepped
 // slices of the face.
 
+// The parts a face is drawn in, as bits of tilePartsAt: the slices, the jaw, the three cut-outs
+// (eyes and mouth, with their outlines and tags), the corner brackets, the landmark dots.
+const uint FEATURE_HACK_SLICES = 1u;
+const uint FEATURE_HACK_JAW = 2u;
+const uint FEATURE_HACK_CUTOUT = 4u; // << k for cut-out k
+const uint FEATURE_HACK_BRACKETS = 32u;
+const uint FEATURE_HACK_DOTS = 64u;
+
 vec4 lookFeatureHack()
 {
     float lab = Labels ? 1.0 : 0.0;
@@ -21,8 +29,10 @@ vec4 lookFeatureHack()
         if ( max( r.x, r.y ) > ed * ( 2.4 + 0.3 * Zoom + 0.3 * Offset ) + 4.0 * px ) continue;
         vec3 hh = hash32( vec2( f.id, tk ) );
         vec2 q = P - fc;
+        // The parts listed for this pixel's tile (every part without culling).
+        uint listed = tilePartsAt( uv, i ).x;
 
-        if ( Slices > 0.0 && hh.z < Slices )
+        if ( ( listed & FEATURE_HACK_SLICES ) != 0u && Slices > 0.0 && hh.z < Slices )
         {
             float y = dot( q, ay );
             if ( abs( y ) < 0.35 * ( f.hi.y - f.lo.y ) && abs( dot( q, ax ) ) < 0.7 * ( f.hi.x - f.lo.x ) )
@@ -40,13 +50,15 @@ vec4 lookFeatureHack()
         float jaw = ( 1.0 - smoothstep( 0.97, 1.02, length( vec2( jq.x, min( jq.y, 0.0 ) ) ) ) )
                   * ( jq.y <= dot( f.no - jc, ay ) / ( 1.05 * ed ) + 0.05 ? 1.0 : 0.0 )
                   * ( abs( jq.x ) <= 1.0 ? 1.0 : 0.0 ) * Jaw;
-        base = mix( base, vec4( 0.02, 0.02, 0.02, 1.0 ), jaw * f.fa );
+        if ( ( listed & FEATURE_HACK_JAW ) != 0u )
+            base = mix( base, vec4( 0.02, 0.02, 0.02, 1.0 ), jaw * f.fa );
 
         // No early skip for the cut-outs: one (tested by distance, far outside what they draw)
         // changed the frames of pixels they do draw by the last bit, as the compiler then builds
         // their picture coordinates differently.
         for ( int k = 0; k < 3; ++k )
         {
+            if ( ( listed & ( FEATURE_HACK_CUTOUT << uint( k ) ) ) == 0u ) continue;
             bool eye = k < 2;
             vec2 c = k == 0 ? f.e1 : ( k == 1 ? f.e2 : f.mo );
             vec2 hs = ( eye ? vec2( 0.38, 0.24 ) : vec2( 0.72, 0.42 ) ) * ed * ( 1.0 + 0.35 * Zoom );
@@ -75,10 +87,11 @@ vec4 lookFeatureHack()
 
         vec2 cd = min( abs( P - f.lo ), abs( P - f.hi ) );
         float br = ( 1.0 - smoothstep( 0.0, 1.5 * px, abs( max( r.x, r.y ) ) ) ) * ( max( cd.x, cd.y ) <= 0.25 * ed ? 1.0 : 0.0 );
-        top = over( top, vec4( 0.85, 1.0, 0.2, 1.0 ) * br * f.fa * lab );
+        if ( ( listed & FEATURE_HACK_BRACKETS ) != 0u )
+            top = over( top, vec4( 0.85, 1.0, 0.2, 1.0 ) * br * f.fa * lab );
 
         // Landmark dots on an arc under the nose, along the jaw and cheeks, all within 1.15 ed of it.
-        if ( looksCulled && length( P - f.no ) > 1.16 * ed + 3.0 * px ) continue;
+        if ( looksCulled && ( ( listed & FEATURE_HACK_DOTS ) == 0u || length( P - f.no ) > 1.16 * ed + 3.0 * px ) ) continue;
         for ( int k = 0; k < 10; ++k )
         {
             if ( fract( 0.618 * float( k ) + 0.3 ) + 0.4 < 0.5 ) continue;
@@ -91,7 +104,47 @@ vec4 lookFeatureHack()
     return over( top, base );
 }
 
-// The box the look tests before drawing anything of a face.
+// The parts of face slot i that can draw in the rectangle lo..hi, each bounded by a disc round
+// its centre in the face's own axes (so no bound when the eyes are too close to give unit axes).
+uvec3 partsFeatureHack( int i, vec2 lo, vec2 hi )
+{
+    if ( faceInfo[i].x < 0.05 ) return uvec3( 0u );
+    FaceSlot f = faceSlot( i );
+    float ed;
+    vec2 ax, ay;
+    faceAxes( f, ed, ax, ay );
+    if ( length( f.e2 - f.e1 ) < 0.001 ) return uvec3( 127u, 0u, 0u );
+    float tk = floor( time * 2.0 );
+    vec2 fc = ( f.lo + f.hi ) * 0.5;
+    vec2 fs = abs( f.hi - f.lo );
+    uint bits = 0u;
+    if ( Slices > 0.0 && hash32( vec2( f.id, tk ) ).z < Slices && boxMeets( fc, vec2( length( fs * vec2( 0.7, 0.35 ) ) ), lo, hi ) )
+        bits |= FEATURE_HACK_SLICES;
+    // The jaw: across 1.55 ed either side, from 1.02 x 1.3 ed below its centre to the nose.
+    vec2 jc = f.mo - 0.1 * ed * ay;
+    float jawTop = abs( dot( f.no - jc, ay ) / ( 1.05 * ed ) + 0.05 ) * 1.3 * ed;
+    if ( Jaw > 0.0 && boxMeets( jc, vec2( length( vec2( 1.55 * ed, max( 1.326 * ed, jawTop ) ) ) ), lo, hi ) )
+        bits |= FEATURE_HACK_JAW;
+    for ( int k = 0; k < 3; ++k )
+    {
+        bool eye = k < 2;
+        vec2 c = k == 0 ? f.e1 : ( k == 1 ? f.e2 : f.mo );
+        vec2 hs = ( eye ? vec2( 0.38, 0.24 ) : vec2( 0.72, 0.42 ) ) * ed * ( 1.0 + 0.35 * Zoom );
+        vec3 hk = hash32( vec2( f.id * 3.0 + float( k ), tk ) );
+        vec2 off = ( hk.xy - 0.5 ) * 0.4 * ed * Offset;
+        // The picture and outline within hs and 1.2 pixels, the tag above the top-left corner.
+        float reach = length( hs + vec2( 0.42 * ed, 0.09 * ed ) + 1.2 * px );
+        if ( boxMeets( c + off, vec2( reach ), lo, hi ) ) bits |= FEATURE_HACK_CUTOUT << uint( k );
+    }
+    vec2 corner = vec2( 0.25 * ed + 1.5 * px );
+    if ( Labels && ( boxMeets( f.lo, corner, lo, hi ) || boxMeets( f.hi, corner, lo, hi ) ||
+                     boxMeets( vec2( f.lo.x, f.hi.y ), corner, lo, hi ) || boxMeets( vec2( f.hi.x, f.lo.y ), corner, lo, hi ) ) )
+        bits |= FEATURE_HACK_BRACKETS;
+    if ( Labels && boxMeets( f.no, vec2( 1.16 * ed + 3.0 * px ), lo, hi ) ) bits |= FEATURE_HACK_DOTS;
+    return uvec3( bits, 0u, 0u );
+}
+
+// The box the look tests before drawing anything of a face, and then its parts.
 bool reachFeatureHack( int i, vec2 lo, vec2 hi )
 {
     if ( faceInfo[i].x < 0.05 ) return false;
@@ -99,5 +152,6 @@ bool reachFeatureHack( int i, vec2 lo, vec2 hi )
     float ed;
     vec2 ax, ay;
     faceAxes( f, ed, ax, ay );
-    return boxMeets( ( f.lo + f.hi ) * 0.5, ( f.hi - f.lo ) * 0.5 + ed * ( 2.4 + 0.3 * Zoom + 0.3 * Offset ) + 4.0 * px, lo, hi );
+    return boxMeets( ( f.lo + f.hi ) * 0.5, ( f.hi - f.lo ) * 0.5 + ed * ( 2.4 + 0.3 * Zoom + 0.3 * Offset ) + 4.0 * px, lo, hi ) &&
+           partsFeatureHack( i, lo, hi ).x != 0u;
 }
