@@ -69,14 +69,19 @@ vec4 lookSablorne()
             float tw = clamp( cw - 2.0 * mg - lg * th, asp * th, 1.8 * asp * th );
             vec2 o = vec2( mg + lg * th, ch - 0.45 * mg - th );
             vec2 tt = ( tq - o ) / vec2( max( tw, 1e-4 ), th );
-            if ( hash21( vec2( nk, floor( 5.0 * tt.y ) + f.id ) ) < 0.25 * Text_Noise )
-                tt.x += ( hash21( vec2( nk, 7.0 ) ) - 0.5 ) * 0.05 * Text_Noise;
-            float ink = labelInk( r, tt );
-            float sh = labelInk( r, tt + vec2( -0.004, 0.06 ) );
-            card = over( vec4( 0.0, 0.05, 0.15, 1.0 ) * sh * 0.28 * inside, card );
-            float fl = hash21( vec2( 1.7 * nk, f.id ) ) >= 0.93 ? 1.0 - 0.3 * Text_Noise : 1.0;
-            card = over( vec4( tcol, 1.0 ) * ink * fl * inside, card );
-            if ( lg > 0.0 ) card = over( brandLogoBeside( tq, o, th ) * inside, card );
+            // The label and its shadow have no ink above or below their line (tt.y and tt.y + 0.06
+            // outside 0..1); only the logo beside it, when there is one, reaches further.
+            if ( !looksCulled || lg > 0.0 || ( tt.y >= -0.07 && tt.y <= 1.01 ) )
+            {
+                if ( hash21( vec2( nk, floor( 5.0 * tt.y ) + f.id ) ) < 0.25 * Text_Noise )
+                    tt.x += ( hash21( vec2( nk, 7.0 ) ) - 0.5 ) * 0.05 * Text_Noise;
+                float ink = labelInk( r, tt );
+                float sh = labelInk( r, tt + vec2( -0.004, 0.06 ) );
+                card = over( vec4( 0.0, 0.05, 0.15, 1.0 ) * sh * 0.28 * inside, card );
+                float fl = hash21( vec2( 1.7 * nk, f.id ) ) >= 0.93 ? 1.0 - 0.3 * Text_Noise : 1.0;
+                card = over( vec4( tcol, 1.0 ) * ink * fl * inside, card );
+                if ( lg > 0.0 ) card = over( brandLogoBeside( tq, o, th ) * inside, card );
+            }
             hx = th;
         }
         if ( hx > 0.0 )
