@@ -179,7 +179,7 @@ int main(int argc, char** argv) {
         for (auto& f : faces) {
             f->UseDetector(stub.call());
             if (f->InitGL(&viewport) != ffgl::kSuccess) return 1;
-            for (int i = 0; i < 8; ++i) frameMs(*f, host);  // faces fade in (past 0.8 of full strength)
+            for (int i = 0; i < 60; ++i) frameMs(*f, host);  // faces fade in to full strength
         }
         for (size_t l = 0; l < looks; ++l) {
             if (!o.chosen[l]) continue;

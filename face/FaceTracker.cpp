@@ -1,6 +1,7 @@
 #include "face/FaceTracker.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace face {
@@ -84,6 +85,9 @@ void FaceTracker::step(const TrackerSettings& s, const std::vector<FaceDetection
         approach(t.noseMouth, t.targetNoseMouth, k);
         const float goal = t.misses > 4 ? 0.0f : 1.0f;
         t.alpha += (goal - t.alpha) * 0.18f;
+        // The approach alone stops a step short of full strength in float; a face at full strength
+        // is drawn opaque where its look is.
+        if (std::fabs(goal - t.alpha) < 1e-4f) t.alpha = goal;
         t.age += 1.0f / 60.0f;
     }
     tracks_.erase(std::remove_if(tracks_.begin(), tracks_.end(),

@@ -40,6 +40,9 @@ TEST(FaceTracker, EmptyListsCountMissesAndFadeTheTrackOutThenRemoveIt) {
     EXPECT_EQ(tracker.tracks()[0].misses, 0);
     EXPECT_GT(tracker.tracks()[0].alpha, 0.99f);
     EXPECT_NEAR(tracker.tracks()[0].age, 41.0f / 60.0f, 1e-4f);
+    // The fade-in ends at full strength, not a float step short of it.
+    for (int i = 0; i < 20; ++i) tracker.step(s, nullptr);
+    EXPECT_EQ(tracker.tracks()[0].alpha, 1.0f);
 
     for (int i = 1; i <= 4; ++i) {  // four empty lists: still fading in
         tracker.step(s, &kNone);
