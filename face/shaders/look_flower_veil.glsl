@@ -3,13 +3,13 @@
 // Where the band is, as a fraction of its half height, at a place x along it.
 float veilProfile( float x, float halfW ) { return 1.0 - 0.35 * smoothstep( 0.4, 1.0, abs( x ) / halfW ); }
 
-// Face slot i's blossoms at this pixel, premultiplied and faded; false when the face draws nothing
-// here by its bounds.
-bool flowerVeilLayer( int i, out vec4 layer )
+vec4 lookFlowerVeil()
 {
-    layer = vec4( 0.0 );
+    vec4 result = vec4( rgb * s.a, s.a );
+    for ( uint left = tileFaces; left != 0u; left &= left - 1u )
     {
-        if ( faceInfo[i].x < 0.05 ) return false;
+        int i = findLSB( left );
+        if ( faceInfo[i].x < 0.05 ) continue;
         FaceSlot f = faceSlot( i );
         float ed;
         vec2 ax, ay;
@@ -24,7 +24,7 @@ bool flowerVeilLayer( int i, out vec4 layer )
         // Blossoms stand only where the band weight is above zero (1.35 of the band's half size),
         // and none is wider than its cell (1.3 cs at most) plus the sideways drift.
         float reach = 1.3 * cs + 0.01 * ed;
-        if ( abs( lp.x ) > 1.35 * halfW + reach || abs( lp.y ) > 1.35 * halfH + reach ) return false;
+        if ( abs( lp.x ) > 1.35 * halfW + reach || abs( lp.y ) > 1.35 * halfH + reach ) continue;
 
         vec4 acc = vec4( 0.0 );
         for ( int layer = 0; layer < 3; ++layer )
@@ -67,28 +67,8 @@ bool flowerVeilLayer( int i, out vec4 layer )
                 acc.rgb *= 1.0 - 0.14 * ( 1.0 - smoothstep( 0.8, 1.4, r ) ) * ( 1.0 - fl );
             }
         }
-        layer = acc * f.fa;
+        result = over( acc * f.fa, result );
     }
-    return true;
-}
-
-vec4 lookFlowerVeil()
-{
-    vec4 result = vec4( rgb * s.a, s.a );
-    // The veils are laid lowest slot first, each over the ones before; a veil opaque at this
-    // pixel hides all below it, so the faces are visited from the top down until one is, and
-    // then laid in their order from there.
-    vec4 layers[MAXF];
-    uint laid = 0u;
-    for ( uint left = tileFaces; left != 0u; )
-    {
-        int i = findMSB( left );
-        left &= ~( 1u << uint( i ) );
-        if ( !flowerVeilLayer( i, layers[i] ) ) continue;
-        laid |= 1u << uint( i );
-        if ( looksCulled && layers[i].a == 1.0 ) break;
-    }
-    for ( ; laid != 0u; laid &= laid - 1u ) result = over( layers[findLSB( laid )], result );
     return result;
 }
 

@@ -40,6 +40,9 @@ struct Scene {
     std::vector<orvtest::StubFace> faces;
     std::vector<std::pair<const char*, float>> settings;
     bool logo = false;
+    // Frames before the looks are compared; faces reach full strength (and can hide what lies
+    // under them) after about 50.
+    int frames = 4;
 };
 
 std::vector<orvtest::StubFace> grid(int n) {
@@ -69,6 +72,7 @@ std::vector<Scene> scenes() {
         {"one face filling the frame", 160, 90, {{0.25f, 0.04f, 0.7f, 0.96f, 92}}, {}},
         {"24 faces on a grid, Clones 40", 161, 90, grid(24), {{"Clones", 40.0f}}},
         {"24 overlapping faces of mixed sizes", 203, 117, orvtest::overlappingCrowd(), {}},
+        {"24 overlapping faces at full strength", 203, 117, orvtest::overlappingCrowd(), {}, false, 60},
         {"faces at and past the frame's edges", 130, 75, kEdgeFaces, {}},
         {"tilted eyes", 144, 96, kTilted, {}},
         {"Clones 0, hex labels and a logo with text", 150, 83, grid(8),
@@ -154,7 +158,7 @@ TEST_F(LooksCulling, EveryLookDrawsTheFramesOfThePlainLoopsOverEveryFace) {
             EXPECT_TRUE(culledHost.process(culled));
             EXPECT_TRUE(plainHost.process(plain));
         };
-        for (int i = 0; i < 4; ++i) frame(i % 2 ? face::kStyleSablorne : face::kStyleEyeClone);
+        for (int i = 0; i < scene.frames; ++i) frame(i % 2 ? face::kStyleSablorne : face::kStyleEyeClone);
         for (size_t look = 0; look < face::kLooks.size(); ++look) {
             SCOPED_TRACE(face::kLooks[look].name);
             frame(static_cast<int>(look));
