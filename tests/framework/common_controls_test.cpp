@@ -179,8 +179,9 @@ TEST(CommonControls, StagesReadTheCurrentValueOrTheOneDefaultWhenTheEffectLacksT
         SCOPED_TRACE(control.name);
         if (std::string(control.name) == "Motion_Sens") continue;
         EXPECT_FLOAT_EQ(bareControls.value(control.name), control.defaultValue);
-        if (!control.options.empty())
+        if (!control.options.empty()) {
             EXPECT_EQ(bareControls.option(control.name), static_cast<int>(control.defaultValue));
+        }
     }
     EXPECT_FLOAT_EQ(fx::commonDefault("Motion_Decay"), 0.92f);
     EXPECT_FLOAT_EQ(fx::commonDefault("Scope"), 1.0f);  // Person, the fallback of effects without the control
