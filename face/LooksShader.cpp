@@ -5,15 +5,16 @@
 namespace face {
 namespace {
 
-// lookOfStyle( style ), lookReaches( style, i, lo, hi ) and lookParts( style, i, lo, hi ) (no parts
-// for a look without): the first look for anything out of
-// range, as the Style control clamps. A main program built for one look (MAIN_VARIANT, its index
+// lookOfStyle( style ), lookReaches( style, i, lo, hi ), lookParts( style, i, lo, hi ) (no parts for
+// a look without) and lookHides( style, i, lo, hi ) (false for a look that never hides): the first
+// look for anything out of range, as the Style control clamps. A main program built for one look (MAIN_VARIANT, its index
 // in the table) calls that look whatever the style, so the others are left out of it.
 std::string dispatch() {
     std::string variants = "#if defined( MAIN_VARIANT )\n";
     std::string looks = "vec4 lookOfStyle( int style )\n{\n";
     std::string reaches = "bool lookReaches( int style, int i, vec2 lo, vec2 hi )\n{\n";
     std::string parts = "uvec3 lookParts( int style, int i, vec2 lo, vec2 hi )\n{\n";
+    std::string hides = "bool lookHides( int style, int i, vec2 lo, vec2 hi )\n{\n";
     for (size_t i = 1; i < kLooks.size(); ++i) {
         const std::string stem(kLooks[i].stem), style = "    if ( style == " + std::to_string(i) + " ) return ";
         variants += (i == 1 ? "#if" : "#elif") + std::string(" MAIN_VARIANT == ") + std::to_string(i) +
@@ -21,13 +22,15 @@ std::string dispatch() {
         looks += style + "look" + stem + "();\n";
         reaches += style + "reach" + stem + "( i, lo, hi );\n";
         if (kLooks[i].parts) parts += style + "parts" + stem + "( i, lo, hi );\n";
+        if (kLooks[i].hides) hides += style + "hides" + stem + "( i, lo, hi );\n";
     }
     const std::string first(kLooks[0].stem);
     variants += "#else\nvec4 lookOfStyle( int style ) { return look" + first + "(); }\n#endif\n#else\n";
     looks += "    return look" + first + "();\n}\n";
     reaches += "    return reach" + first + "( i, lo, hi );\n}\n";
     parts += kLooks[0].parts ? "    return parts" + first + "( i, lo, hi );\n}\n" : "    return uvec3( 0u );\n}\n";
-    return variants + looks + "#endif\n" + reaches + parts;
+    hides += kLooks[0].hides ? "    return hides" + first + "( i, lo, hi );\n}\n" : "    return false;\n}\n";
+    return variants + looks + "#endif\n" + reaches + parts + hides;
 }
 
 // The declarations, every look and the dispatch.
@@ -54,8 +57,8 @@ std::string looksConstants() {
     char text[256];
     std::snprintf(text, sizeof text,
                   "#define MAXF %d\n#define MAX_CLONES %d\n#define LABEL_ATLAS_WIDTH %d.0\n"
-                  "#define LABEL_ATLAS_HEIGHT %d.0\n#define TILE_SIZE %d\n#define STYLE_EYE_CLONE %d\n",
-                  kMaxFaces, kMaxClones, kAtlasWidth, kAtlasRowHeight * kMaxFaces, kTileSize, kStyleEyeClone);
+                  "#define LABEL_ATLAS_HEIGHT %d.0\n#define TILE_SIZE %d\n",
+                  kMaxFaces, kMaxClones, kAtlasWidth, kAtlasRowHeight * kMaxFaces, kTileSize);
     return text;
 }
 

@@ -38,18 +38,21 @@ constexpr int kMaxClones = 40;
 // has `parts`: parts<stem>( i, lo, hi ) gives the bits of face slot i's parts that can show in
 // the rectangle lo..hi, the screen-tile table lists them per tile and face (tilePartsAt), and the
 // look draws only the parts listed for its pixel's tile.
+// A look that can cover a whole tile opaquely has `hides`: hides<stem>( i, lo, hi ) tells whether
+// face slot i's drawing covers all of lo..hi, and the table then drops the slots drawn before it.
 struct Look {
     std::string_view name;
     std::string_view stem;
     std::string_view (*code)();
     bool parts = false;
+    bool hides = false;
 };
 
 // In the order of the Style list.
 inline constexpr std::array<Look, 11> kLooks{{
     {"Surveillance", "Surveillance", face_shaders::look_surveillance_glsl},
     {"Crowd Color", "CrowdColor", nullptr},
-    {"Eye Clone", "EyeClone", face_shaders::look_eye_clone_glsl, true},
+    {"Eye Clone", "EyeClone", face_shaders::look_eye_clone_glsl, true, true},
     {"Circuit", "Circuit", face_shaders::look_circuit_glsl},
     {"Panels", "Panels", face_shaders::look_panels_glsl},
     {"Eye Band", "EyeBand", face_shaders::look_eye_band_glsl},
@@ -61,7 +64,7 @@ inline constexpr std::array<Look, 11> kLooks{{
 }};
 static_assert(kLooks[kStyleSablorne].name == "Sablorne", "the card layout's style index names Sablorne");
 constexpr int kStyleEyeClone = 2;
-static_assert(kLooks[kStyleEyeClone].name == "Eye Clone", "the tile pass's style index names Eye Clone");
+static_assert(kLooks[kStyleEyeClone].name == "Eye Clone", "the culling test's style index names Eye Clone");
 
 std::vector<std::string> lookNames();
 

@@ -82,10 +82,12 @@ bool eyeCloneCovers( vec4 cell, vec2 ch, vec2 lo, vec2 hi )
 }
 
 // The clones of face slot i that can draw in the rectangle lo..hi and show in the frame, as the
-// bits of tilePartsAt: those drawn before a clone whose picture covers the rectangle are hidden.
-uvec3 partsEyeClone( int i, vec2 lo, vec2 hi )
+// bits of tilePartsAt: those drawn before a clone whose picture covers the rectangle are hidden;
+// `covered` tells whether one does.
+uvec3 eyeCloneClones( int i, vec2 lo, vec2 hi, out bool covered )
 {
     uvec3 bits = uvec3( 0u );
+    covered = false;
     if ( faceInfo[i].x < 0.05 ) return bits;
     vec2 ch = eyeCloneHalf( faceSlot( i ) );
     int clones = eyeCloneCount();
@@ -93,25 +95,26 @@ uvec3 partsEyeClone( int i, vec2 lo, vec2 hi )
     {
         if ( k >= clones ) break;
         vec4 cell = texelFetch( preTex, ivec2( k, i ), 0 );
-        if ( eyeCloneCovers( cell, ch, lo, hi ) ) bits = uvec3( 0u );
+        if ( eyeCloneCovers( cell, ch, lo, hi ) )
+        {
+            bits = uvec3( 0u );
+            covered = true;
+        }
         if ( boxMeets( cell.xy, eyeCloneReach( ch * cell.z ), lo, hi ) ) bits[k / 16] |= 1u << uint( k % 16 );
     }
     return bits;
 }
-
-// Whether a clone of face slot i covers the rectangle lo..hi, hiding all that the slots before
-// it draw there.
-bool eyeCloneHides( int i, vec2 lo, vec2 hi )
+uvec3 partsEyeClone( int i, vec2 lo, vec2 hi )
 {
-    if ( faceInfo[i].x < 0.05 ) return false;
-    vec2 ch = eyeCloneHalf( faceSlot( i ) );
-    int clones = eyeCloneCount();
-    for ( int k = 0; k < MAX_CLONES; ++k )
-    {
-        if ( k >= clones ) break;
-        if ( eyeCloneCovers( texelFetch( preTex, ivec2( k, i ), 0 ), ch, lo, hi ) ) return true;
-    }
-    return false;
+    bool covered;
+    return eyeCloneClones( i, lo, hi, covered );
+}
+// A clone covering the rectangle hides all that the slots before this one draw there.
+bool hidesEyeClone( int i, vec2 lo, vec2 hi )
+{
+    bool covered;
+    eyeCloneClones( i, lo, hi, covered );
+    return covered;
 }
 
 bool reachEyeClone( int i, vec2 lo, vec2 hi )

@@ -1,8 +1,8 @@
 // The screen-tile table pass (run as its own program before the main pass, one texel a tile and
 // list; see tileTex): for tile (tx, ty) it lists the face slots whose look's reach (reach<look>,
 // the bounds the look itself draws within) meets the tile, and for a look drawn in parts, per
-// face slot, the parts that do (lookParts); for Eye Clone, less what a clone covering the whole
-// tile hides. Tiles at the table's edges stretch out without end, so that
+// face slot, the parts that do (lookParts); less the slots that a later slot's look covering the
+// whole tile hides (lookHides). Tiles at the table's edges stretch out without end, so that
 // displaced pixels beyond the frame still find their faces.
 float tileBits( uint bits ) { return float( bits ) - 32768.0; }
 
@@ -24,14 +24,13 @@ vec4 fxPre( vec2 unused )
         uint faces = 0u;
         for ( int i = 0; i < n; ++i )
             if ( lookReaches( style, i, lo, hi ) ) faces |= 1u << uint( i );
-        // Eye Clone: a clone that covers the tile hides every slot drawn before its own.
-        if ( style == STYLE_EYE_CLONE )
-            for ( int i = n - 1; i > 0; --i )
-                if ( ( faces & ( 1u << uint( i ) ) ) != 0u && eyeCloneHides( i, lo, hi ) )
-                {
-                    faces &= ~( ( 1u << uint( i ) ) - 1u );
-                    break;
-                }
+        // A slot whose look covers the whole tile hides every slot drawn before it (lookHides).
+        for ( int i = n - 1; i > 0; --i )
+            if ( ( faces & ( 1u << uint( i ) ) ) != 0u && lookHides( style, i, lo, hi ) )
+            {
+                faces &= ~( ( 1u << uint( i ) ) - 1u );
+                break;
+            }
         return vec4( tileBits( faces & 0xFFFFu ), tileBits( faces >> 16u ), 0.0, 0.0 );
     }
     uvec3 parts = list - 1 < n ? lookParts( int( Style + 0.5 ), list - 1, lo, hi ) : uvec3( 0u );
