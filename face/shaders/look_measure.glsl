@@ -1,15 +1,23 @@
 // "Measure": crops of the eyes and mouth pasted in tilted boxes around each face, linked by blue
 // measuring lines, each box with a numeric tag at its corner.
 
-// Where face f's part k (0..6) goes: its box's centre qc, half size qh and tilt R (screen to the
-// box's own axes), and the hash h its size, crop and tag come from.
-void measurePart( FaceSlot f, int i, int k, float layoutStep, vec2 fc, vec2 fh, float ed, out vec3 h, out vec2 qc,
-                  out vec2 qh, out mat2 R )
+// Where part k (0..6) of face slot i goes: its box's centre qc, half size qh and tilt R (screen to
+// the box's own axes), and the hash h its size, crop and tag come from; fc, fh and ed are the
+// face box's centre and half size and the eye distance.
+struct MeasurePart
 {
-    h = hash32( vec2( float( k ), float( i ) + layoutStep ) );
-    qc = fc + ( h.xy - 0.5 ) * fh * vec2( 3.4, 3.0 );
-    qh = vec2( ed * ( 0.45 + 0.35 * h.z ), ed * ( 0.3 + 0.2 * h.x ) );
-    R = rot2( ( h.z - 0.5 ) * 1.2 );
+    vec3 h;
+    vec2 qc, qh;
+    mat2 R;
+};
+MeasurePart measurePart( int i, int k, float layoutStep, vec2 fc, vec2 fh, float ed )
+{
+    MeasurePart m;
+    m.h = hash32( vec2( float( k ), float( i ) + layoutStep ) );
+    m.qc = fc + ( m.h.xy - 0.5 ) * fh * vec2( 3.4, 3.0 );
+    m.qh = vec2( ed * ( 0.45 + 0.35 * m.h.z ), ed * ( 0.3 + 0.2 * m.h.x ) );
+    m.R = rot2( ( m.h.z - 0.5 ) * 1.2 );
+    return m;
 }
 float measureLine() { return max( Line_Width, 0.5 ) * px * 0.7; }
 float measureTagHeight() { return 9.0 * px * Label_Size; }
@@ -39,29 +47,26 @@ vec4 lookMeasure()
         vec2 prev = fc;
         for ( int k = 0; k < 7; ++k )
         {
-            vec3 h;
-            vec2 qc, qh;
-            mat2 R;
-            measurePart( f, i, k, layoutStep, fc, fh, ed, h, qc, qh, R );
+            MeasurePart part = measurePart( i, k, layoutStep, fc, fh, ed );
             if ( ( listed & ( 1u << uint( k ) ) ) == 0u )
             {
-                prev = qc;
+                prev = part.qc;
                 continue;
             }
             int kind = k - ( k / 3 ) * 3;
             vec2 feature = kind == 0 ? f.e1 : ( kind == 1 ? f.e2 : m );
-            vec2 lp = R * ( P - qc );
-            if ( abs( lp.x ) < qh.x && abs( lp.y ) < qh.y )
-                result = vec4( srcRGB( toUV( feature + lp * ( 0.9 + 0.3 * h.y ) ) ), 1.0 );
-            float o = ( 1.0 - smoothstep( 0.0, lw6, abs( max( abs( lp.x ) - qh.x, abs( lp.y ) - qh.y ) ) ) ) * f.fa;
-            o = max( o, ( 1.0 - smoothstep( 0.0, lw6, segDist( P, prev, qc ) ) ) * f.fa * 0.8 );
+            vec2 lp = part.R * ( P - part.qc );
+            if ( abs( lp.x ) < part.qh.x && abs( lp.y ) < part.qh.y )
+                result = vec4( srcRGB( toUV( feature + lp * ( 0.9 + 0.3 * part.h.y ) ) ), 1.0 );
+            float o = ( 1.0 - smoothstep( 0.0, lw6, abs( max( abs( lp.x ) - part.qh.x, abs( lp.y ) - part.qh.y ) ) ) ) * f.fa;
+            o = max( o, ( 1.0 - smoothstep( 0.0, lw6, segDist( P, prev, part.qc ) ) ) * f.fa * 0.8 );
             result = over( vec4( bl * o, o ), result );
-            // The tag sits on the box's top-right corner as drawn (local to screen is R's inverse).
-            vec2 tagO = qc + qh * R;
+            // The tag sits on the box's top-right corner as drawn (local to screen is the inverse of the part's R).
+            vec2 tagO = part.qc + part.qh * part.R;
             vec2 tq = ( P - tagO ) / vec2( 0.75 * th, th );
             if ( tq.x >= -0.2 && tq.x < 4.2 && tq.y >= -0.2 && tq.y < 1.2 )
             {
-                int number = int( h.x * 999.0 );
+                int number = int( part.h.x * 999.0 );
                 int ci = int( floor( tq.x ) );
                 vec2 cp = vec2( fract( tq.x ), tq.y );
                 float t = 0.0;
@@ -71,7 +76,7 @@ vec4 lookMeasure()
                 else if ( ci == 3 ) t = glyph( cp, number - ( number / 10 ) * 10 );
                 result = over( vec4( mix( vec3( 0.96, 1.0, 0.92 ), vec3( 0.05, 0.1, 0.3 ), t ) * f.fa, f.fa ), result );
             }
-            prev = qc;
+            prev = part.qc;
         }
     }
     return result;
@@ -94,15 +99,12 @@ uvec3 partsMeasure( int i, vec2 lo, vec2 hi )
     vec2 prev = fc;
     for ( int k = 0; k < 7; ++k )
     {
-        vec3 h;
-        vec2 qc, qh;
-        mat2 R;
-        measurePart( f, i, k, layoutStep, fc, fh, ed, h, qc, qh, R );
-        vec2 tagO = qc + qh * R;
-        if ( boxMeets( qc, vec2( length( qh ) + lw6 ), lo, hi ) || segmentMeets( prev, qc, lw6, lo, hi ) ||
+        MeasurePart part = measurePart( i, k, layoutStep, fc, fh, ed );
+        vec2 tagO = part.qc + part.qh * part.R;
+        if ( boxMeets( part.qc, vec2( length( part.qh ) + lw6 ), lo, hi ) || segmentMeets( prev, part.qc, lw6, lo, hi ) ||
              boxMeets( tagO + vec2( 1.5 * th, 0.5 * th ), vec2( 1.65 * th, 0.7 * th ), lo, hi ) )
             bits |= 1u << uint( k );
-        prev = qc;
+        prev = part.qc;
     }
     return uvec3( bits, 0u, 0u );
 }
