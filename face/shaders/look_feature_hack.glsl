@@ -10,6 +10,16 @@ const uint FEATURE_HACK_CUTOUT = 4u; // << k for cut-out k
 const uint FEATURE_HACK_BRACKETS = 32u;
 const uint FEATURE_HACK_DOTS = 64u;
 
+// Cut-out k (the eyes, then the mouth) of face f: the feature's centre c, the half size hs of its
+// box and how far off the feature the box sits (off, new every half second: tk).
+void featureHackCutout( FaceSlot f, int k, float ed, float tk, out vec2 c, out vec2 hs, out vec2 off )
+{
+    c = k == 0 ? f.e1 : ( k == 1 ? f.e2 : f.mo );
+    hs = ( k < 2 ? vec2( 0.38, 0.24 ) : vec2( 0.72, 0.42 ) ) * ed * ( 1.0 + 0.35 * Zoom );
+    vec3 hk = hash32( vec2( f.id * 3.0 + float( k ), tk ) );
+    off = ( hk.xy - 0.5 ) * 0.4 * ed * Offset;
+}
+
 vec4 lookFeatureHack()
 {
     float lab = Labels ? 1.0 : 0.0;
@@ -60,10 +70,8 @@ vec4 lookFeatureHack()
         {
             if ( ( listed & ( FEATURE_HACK_CUTOUT << uint( k ) ) ) == 0u ) continue;
             bool eye = k < 2;
-            vec2 c = k == 0 ? f.e1 : ( k == 1 ? f.e2 : f.mo );
-            vec2 hs = ( eye ? vec2( 0.38, 0.24 ) : vec2( 0.72, 0.42 ) ) * ed * ( 1.0 + 0.35 * Zoom );
-            vec3 hk = hash32( vec2( f.id * 3.0 + float( k ), tk ) );
-            vec2 off = ( hk.xy - 0.5 ) * 0.4 * ed * Offset;
+            vec2 c, hs, off;
+            featureHackCutout( f, k, ed, tk, c, hs, off );
             vec2 qk = P - ( c + off );
             vec2 lq = vec2( dot( qk, ax ), dot( qk, ay ) );
             vec2 d = abs( lq ) - hs;
@@ -127,11 +135,8 @@ uvec3 partsFeatureHack( int i, vec2 lo, vec2 hi )
         bits |= FEATURE_HACK_JAW;
     for ( int k = 0; k < 3; ++k )
     {
-        bool eye = k < 2;
-        vec2 c = k == 0 ? f.e1 : ( k == 1 ? f.e2 : f.mo );
-        vec2 hs = ( eye ? vec2( 0.38, 0.24 ) : vec2( 0.72, 0.42 ) ) * ed * ( 1.0 + 0.35 * Zoom );
-        vec3 hk = hash32( vec2( f.id * 3.0 + float( k ), tk ) );
-        vec2 off = ( hk.xy - 0.5 ) * 0.4 * ed * Offset;
+        vec2 c, hs, off;
+        featureHackCutout( f, k, ed, tk, c, hs, off );
         // The picture and outline within hs and 1.2 pixels, the tag above the top-left corner.
         float reach = length( hs + vec2( 0.42 * ed, 0.09 * ed ) + 1.2 * px );
         if ( boxMeets( c + off, vec2( reach ), lo, hi ) ) bits |= FEATURE_HACK_CUTOUT << uint( k );
