@@ -2,6 +2,8 @@
 
 #include "host/Failure.h"
 
+#include <string>
+
 #include <GL/glew.h>
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
@@ -9,7 +11,12 @@
 namespace host {
 
 LiveWindow::LiveWindow(int width, int height, const std::string& title) {
-    if (!glfwInit()) throw Failure("--window needs a display (is DISPLAY set?)");
+    if (!glfwInit()) {
+        // The window system's own reason, when it gives one, after ours.
+        const char* why = nullptr;
+        glfwGetError(&why);
+        throw Failure(std::string("--window needs a display (is DISPLAY set?)") + (why ? std::string(": ") + why : ""));
+    }
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 1);
     glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <thread>
 
@@ -241,11 +242,19 @@ TEST(FfglHostWindow, ShowsTheFramesItWritesAndTheKeysStepThroughTheLooks) {
     auto environment = display.environment();
     const char* asan = std::getenv("ASAN_OPTIONS");
     environment.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":detect_leaks=0");
-    hosttest::Background host({kBin + "/ffgl-host", kEffect, "--input", kPicture, "--size", "64x36", "--window",
-                               "--out", kOut + "/window.mp4"},
-                              environment, "window-host");
-    const std::string window = display.findWindow("ffgl-host: ");
-    ASSERT_FALSE(window.empty()) << host.err();
+    // A host that could not reach the display just started (seen once in many runs on a loaded
+    // machine) is started once more; one that fails twice fails the test.
+    std::unique_ptr<hosttest::Background> host;
+    std::string window;
+    for (int attempt = 0; attempt < 2 && window.empty(); ++attempt) {
+        host = std::make_unique<hosttest::Background>(
+            std::vector<std::string>{kBin + "/ffgl-host", kEffect, "--input", kPicture, "--size", "64x36", "--window",
+                                     "--out", kOut + "/window.mp4"},
+            environment, "window-host");
+        window = display.findWindow("ffgl-host: ");
+        if (window.empty() && host->err().find("needs a display") == std::string::npos) break;
+    }
+    ASSERT_FALSE(window.empty()) << host->err();
     for (const auto& look : looks) {
         if (!look.key.empty()) display.key(window, look.key);
         ASSERT_TRUE(display.waitForTitle(window, "ffgl-host: " + look.name + " ")) << display.title(window);
@@ -270,7 +279,7 @@ TEST(FfglHostWindow, ShowsTheFramesItWritesAndTheKeysStepThroughTheLooks) {
 
     // Esc ends the run cleanly: the module let go, the video finished.
     display.key(window, "Escape");
-    EXPECT_EQ(host.wait(30), 0) << host.err();
+    EXPECT_EQ(host->wait(30), 0) << host->err();
     EXPECT_TRUE(exists(kOut + "/window.mp4"));
     EXPECT_FALSE(exists(kOut + "/window.mp4.partial"));
 }
