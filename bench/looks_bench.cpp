@@ -28,14 +28,15 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: bench-looks [--frames N] [--size WxH] [--look NAME]... [--save FOLDER]\n"
+    "usage: bench-looks [--frames N] [--size WxH] [--look NAME]... [--save FOLDER] [--shipped]\n"
     "  Prints, per look, the median frame time beyond the fixed cost (the same effect drawing the\n"
     "  plain picture with the same faces) with 0, 1, 24 grid and 24 crowd faces, and the ratios\n"
     "  1 : 0 and 24 : 1, three ways: as shipped (screen tiles, a program per look), with one\n"
     "  program for every look, and as before (one program, no tiles); and the first frame after\n"
     "  switching to the look with one face. Defaults: 5 frames, 1280x720, every look.\n"
     "  --save FOLDER also writes the last shipped frame of each look and scene there as\n"
-    "  LOOK-SCENE.png (the folder must exist).\n";
+    "  LOOK-SCENE.png (the folder must exist).\n"
+    "  --shipped times only the shipped way (quicker, for work on a look).\n";
 
 class BenchFace : public Face {
 public:
@@ -90,6 +91,7 @@ struct Options {
     int frames = 5, w = 1280, h = 720;
     std::vector<bool> chosen = std::vector<bool>(face::kLooks.size(), false);
     std::string saveFolder;
+    bool shippedOnly = false;
 };
 
 void save(const orvtest::HostFrame& host, const std::string& path) {
@@ -118,6 +120,8 @@ int parse(int argc, char** argv, Options& o, bool& quit) {
         } else if (!std::strcmp(a, "--size") && hasValue &&
                    std::sscanf(argv[++i], "%dx%d", &o.w, &o.h) == 2 && o.w > 0 && o.h > 0 && o.w <= 8192 &&
                    o.h <= 8192) {
+        } else if (!std::strcmp(a, "--shipped")) {
+            o.shippedOnly = true;
         } else if (!std::strcmp(a, "--save") && hasValue) {
             o.saveFolder = argv[++i];
         } else if (!std::strcmp(a, "--look") && hasValue) {
@@ -131,7 +135,7 @@ int parse(int argc, char** argv, Options& o, bool& quit) {
                 return 2;
             }
         } else {
-            std::fputs("bench-looks: flags are --frames N, --size WxH, --look NAME, --save FOLDER and --help\n", stderr);
+            std::fputs("bench-looks: flags are --frames N, --size WxH, --look NAME, --save FOLDER, --shipped and --help\n", stderr);
             quit = true;
             return 2;
         }
@@ -160,12 +164,12 @@ int main(int argc, char** argv) {
         face::LookPrograms programs;
     };
     const Way ways[] = {{"shipped", {true}, {true}}, {"one program", {true}, {false}}, {"before", {false}, {false}}};
-    constexpr int kWays = 3;
+    const int wayCount = o.shippedOnly ? 1 : 3;
     const size_t looks = face::kLooks.size();
     // extra[way][look][set]: ms beyond the fixed cost; switching[way][look]: the first frame after
     // Style changed to the look, with one face, beyond the fixed cost.
-    std::vector<std::vector<std::array<double, kSets>>> extra(kWays, std::vector<std::array<double, kSets>>(looks));
-    std::vector<std::vector<double>> switching(kWays, std::vector<double>(looks));
+    std::vector<std::vector<std::array<double, kSets>>> extra(wayCount, std::vector<std::array<double, kSets>>(looks));
+    std::vector<std::vector<double>> switching(wayCount, std::vector<double>(looks));
     orvtest::HostFrame host(o.w, o.h);
     const std::vector<uint8_t> input = picture(o.w, o.h);
     host.setInput(o.w, o.h, input.data());
@@ -175,7 +179,7 @@ int main(int argc, char** argv) {
         stub.setFaces(sets[n]);
         std::vector<std::unique_ptr<BenchFace>> faces;
         faces.push_back(std::make_unique<BenchFace>(std::string(looks_bench_shaders::plain_look_glsl())));
-        for (const Way& way : ways) faces.push_back(std::make_unique<BenchFace>(way.culling, way.programs));
+        for (int w = 0; w < wayCount; ++w) faces.push_back(std::make_unique<BenchFace>(ways[w].culling, ways[w].programs));
         for (auto& f : faces) {
             f->UseDetector(stub.call());
             if (f->InitGL(&viewport) != ffgl::kSuccess) return 1;
@@ -198,7 +202,7 @@ int main(int argc, char** argv) {
                 save(host, o.saveFolder + "/" + std::string(face::kLooks[l].name) + "-" + setNames[n] + ".png");
             }
             const double fixed = median(ms[0]);
-            for (int w = 0; w < kWays; ++w) {
+            for (int w = 0; w < wayCount; ++w) {
                 extra[w][l][n] = median(ms[w + 1]) - fixed;
                 if (n == 1) switching[w][l] = first[w + 1] - fixed;
             }
@@ -210,15 +214,16 @@ int main(int argc, char** argv) {
                 "switch: the first frame after changing to the look, with one face\n\n",
                 o.frames, o.w, o.h);
     std::printf("| look |");
-    for (const Way& way : ways) std::printf(" %s: 0 / 1 / 24 / crowd ms | 1 : 0 | 24 : 1 | crowd : 1 | switch ms |", way.name);
+    for (int w = 0; w < wayCount; ++w)
+        std::printf(" %s: 0 / 1 / 24 / crowd ms | 1 : 0 | 24 : 1 | crowd : 1 | switch ms |", ways[w].name);
     std::printf("\n|---|");
-    for (int w = 0; w < kWays; ++w) std::printf("---|---|---|---|---|");
+    for (int w = 0; w < wayCount; ++w) std::printf("---|---|---|---|---|");
     std::printf("\n");
     auto ratio = [](double a, double b) { return a / std::max(b, 0.5); };
     for (size_t l = 0; l < looks; ++l) {
         if (!o.chosen[l]) continue;
         std::printf("| %s", std::string(face::kLooks[l].name).c_str());
-        for (int w = 0; w < kWays; ++w) {
+        for (int w = 0; w < wayCount; ++w) {
             const auto& e = extra[w][l];
             std::printf(" | %.0f / %.0f / %.0f / %.0f | %.1f | %.1f | %.1f | %.0f", e[0], e[1], e[2], e[3],
                         ratio(e[1], e[0]), ratio(e[2], e[1]), ratio(e[3], e[1]), switching[w][l]);

@@ -3,6 +3,64 @@
 // Where the band is, as a fraction of its half height, at a place x along it.
 float veilProfile( float x, float halfW ) { return 1.0 - 0.35 * smoothstep( 0.4, 1.0, abs( x ) / halfW ); }
 
+// One of the three layers of blossoms: its cell size, the place of the pixel in it (with the
+// layer's sideways drift) and the cell the pixel is in.
+struct VeilLayer
+{
+    float c2;
+    vec2 q2;
+    vec2 b;
+};
+
+VeilLayer veilLayer( int layer, vec2 lp, float cs, float ed )
+{
+    VeilLayer v;
+    v.c2 = cs * ( layer == 0 ? 1.3 : ( layer == 1 ? 1.0 : 0.7 ) );
+    v.q2 = lp + vec2( sin( time * 0.8 + float( layer ) ) * 0.01 * ed, 0.0 );
+    v.b = floor( v.q2 / v.c2 );
+    return v;
+}
+
+// The blossom cell at ( ox, oy ) from the pixel's: its random draw, its blossom's centre and the
+// band weight there.
+struct VeilCell
+{
+    vec3 h;
+    vec2 c;
+    float inBand;
+};
+
+VeilCell veilCell( VeilLayer v, int layer, int ox, int oy, float id, float halfW, float halfH )
+{
+    VeilCell k;
+    vec2 cell = v.b + vec2( float( ox ), float( oy ) );
+    k.h = hash32( cell + 19.0 * float( layer ) + id );
+    k.c = ( cell + 0.2 + 0.6 * k.h.xy ) * v.c2;
+    k.inBand = 1.0 - smoothstep( 0.55, 1.35, length( vec2( k.c.x / halfW, k.c.y / max( halfH * veilProfile( k.c.x, halfW ), 1e-4 ) ) ) );
+    return k;
+}
+
+// Bit layer * 9 + ( oy + 1 ) * 3 + ox + 1 for each cell whose blossom can show at the pixel: the
+// density lets it stand (the clump factor is at most 1) and the pixel lies within its largest
+// radius (the band weight at most 1; no blossom draws beyond r = 1). Every cell unculled.
+uint veilCells( vec2 lp, float cs, float ed, float id, float halfW, float halfH )
+{
+    if ( !looksCulled ) return ( 1u << 27 ) - 1u;
+    uint cells = 0u;
+    for ( int layer = 0; layer < 3; ++layer )
+    {
+        VeilLayer v = veilLayer( layer, lp, cs, ed );
+        for ( int oy = -1; oy <= 1; ++oy )
+        for ( int ox = -1; ox <= 1; ++ox )
+        {
+            VeilCell k = veilCell( v, layer, ox, oy, id, halfW, halfH );
+            if ( k.h.z < Density * k.inBand && length( v.q2 - k.c ) <= 1.01 * 1.25 * v.c2 * ( 0.4 + 0.4 * k.h.x ) )
+                cells |= 1u << uint( layer * 9 + ( oy + 1 ) * 3 + ox + 1 );
+        }
+    }
+    return cells;
+}
+
 vec4 lookFlowerVeil()
 {
     vec4 result = vec4( rgb * s.a, s.a );
@@ -26,46 +84,42 @@ vec4 lookFlowerVeil()
         float reach = 1.3 * cs + 0.01 * ed;
         if ( abs( lp.x ) > 1.35 * halfW + reach || abs( lp.y ) > 1.35 * halfH + reach ) continue;
 
+        // Blossoms are laid layer by layer, cell by cell; only the cells that can show are visited.
         vec4 acc = vec4( 0.0 );
-        for ( int layer = 0; layer < 3; ++layer )
+        for ( uint cells = veilCells( lp, cs, ed, f.id, halfW, halfH ); cells != 0u; cells &= cells - 1u )
         {
+            int n = findLSB( cells );
+            int layer = n / 9, oy = n / 3 % 3 - 1, ox = n % 3 - 1;
             float L2 = float( layer );
-            float c2 = cs * ( layer == 0 ? 1.3 : ( layer == 1 ? 1.0 : 0.7 ) );
-            vec2 q2 = lp + vec2( sin( time * 0.8 + L2 ) * 0.01 * ed, 0.0 );
-            vec2 b = floor( q2 / c2 );
-            for ( int oy = -1; oy <= 1; ++oy )
-            for ( int ox = -1; ox <= 1; ++ox )
-            {
-                vec2 cell = b + vec2( float( ox ), float( oy ) );
-                vec3 h = hash32( cell + 19.0 * L2 + f.id );
-                vec2 c = ( cell + 0.2 + 0.6 * h.xy ) * c2;
-                float inBand = 1.0 - smoothstep( 0.55, 1.35, length( vec2( c.x / halfW, c.y / max( halfH * veilProfile( c.x, halfW ), 1e-4 ) ) ) );
-                // The clump factor is at most 1: cells the density rules out need no noise.
-                if ( looksCulled && !( h.z < Density * inBand ) ) continue;
-                float clump = smoothstep( 0.3, 0.7, vnoise( c / ( 3.0 * cs ) + f.id ) );
-                // Puffy clumps with gaps, thinning at the band's edge; none at all at Density 0.
-                if ( !( h.z < Density * inBand * ( 0.35 + 0.65 * clump ) ) ) continue;
-                float rad = c2 * ( 0.4 + 0.4 * h.x ) * ( 0.75 + 0.5 * inBand );
-                float ang = h.y * 6.28 + time * 0.2 * ( h.x - 0.5 );
-                vec2 fq = mat2( cos( ang ), -sin( ang ), sin( ang ), cos( ang ) ) * ( ( q2 - c ) / rad );
-                float r = length( fq );
-                float th = atan( fq.y, fq.x );
-                float open = fract( 13.0 * h.x ) >= 0.82 ? 1.0 : 0.0;
-                float petal = 0.5 + 0.5 * cos( 5.0 * th );
-                float edge = mix( 0.95, 0.72 + 0.28 * pow( petal, 0.6 ), open );
-                float sf = 0.1 + 0.25 * ( 1.0 - L2 / 2.0 );
-                float fl = 1.0 - smoothstep( edge - sf, edge, r );
-                if ( fl <= 0.0 ) continue;
-                // Shaded as a sphere lit from above, with a cream centre on open blossoms.
-                vec3 nrm = vec3( fq, sqrt( max( 1.0 - r * r, 0.0 ) ) );
-                float lit = 0.8 + 0.22 * nrm.z + 0.18 * nrm.y;
-                float shine = pow( max( dot( nrm, normalize( vec3( -0.3, 0.6, 0.75 ) ) ), 0.0 ), 22.0 );
-                float depth = L2 / 2.0;
-                vec3 colour = vec3( clamp( 1.12 * lit, 0.0, 1.0 ) ) * ( 0.86 + 0.14 * depth ) + shine * 0.4 * depth;
-                colour = mix( colour, vec3( 0.95, 0.9, 0.75 ), open * ( 1.0 - smoothstep( 0.08, 0.2, r ) ) );
-                acc = over( acc, vec4( clamp( colour, 0.0, 1.0 ), 1.0 ) * fl );
-                acc.rgb *= 1.0 - 0.14 * ( 1.0 - smoothstep( 0.8, 1.4, r ) ) * ( 1.0 - fl );
-            }
+            VeilLayer v = veilLayer( layer, lp, cs, ed );
+            VeilCell k = veilCell( v, layer, ox, oy, f.id, halfW, halfH );
+            vec3 h = k.h;
+            vec2 c = k.c;
+            float c2 = v.c2, inBand = k.inBand;
+            vec2 q2 = v.q2;
+            float clump = smoothstep( 0.3, 0.7, vnoise( c / ( 3.0 * cs ) + f.id ) );
+            // Puffy clumps with gaps, thinning at the band's edge; none at all at Density 0.
+            if ( !( h.z < Density * inBand * ( 0.35 + 0.65 * clump ) ) ) continue;
+            float rad = c2 * ( 0.4 + 0.4 * h.x ) * ( 0.75 + 0.5 * inBand );
+            float ang = h.y * 6.28 + time * 0.2 * ( h.x - 0.5 );
+            vec2 fq = mat2( cos( ang ), -sin( ang ), sin( ang ), cos( ang ) ) * ( ( q2 - c ) / rad );
+            float r = length( fq );
+            float th = atan( fq.y, fq.x );
+            float open = fract( 13.0 * h.x ) >= 0.82 ? 1.0 : 0.0;
+            float petal = 0.5 + 0.5 * cos( 5.0 * th );
+            float edge = mix( 0.95, 0.72 + 0.28 * pow( petal, 0.6 ), open );
+            float sf = 0.1 + 0.25 * ( 1.0 - L2 / 2.0 );
+            float fl = 1.0 - smoothstep( edge - sf, edge, r );
+            if ( fl <= 0.0 ) continue;
+            // Shaded as a sphere lit from above, with a cream centre on open blossoms.
+            vec3 nrm = vec3( fq, sqrt( max( 1.0 - r * r, 0.0 ) ) );
+            float lit = 0.8 + 0.22 * nrm.z + 0.18 * nrm.y;
+            float shine = pow( max( dot( nrm, normalize( vec3( -0.3, 0.6, 0.75 ) ) ), 0.0 ), 22.0 );
+            float depth = L2 / 2.0;
+            vec3 colour = vec3( clamp( 1.12 * lit, 0.0, 1.0 ) ) * ( 0.86 + 0.14 * depth ) + shine * 0.4 * depth;
+            colour = mix( colour, vec3( 0.95, 0.9, 0.75 ), open * ( 1.0 - smoothstep( 0.08, 0.2, r ) ) );
+            acc = over( acc, vec4( clamp( colour, 0.0, 1.0 ), 1.0 ) * fl );
+            acc.rgb *= 1.0 - 0.14 * ( 1.0 - smoothstep( 0.8, 1.4, r ) ) * ( 1.0 - fl );
         }
         result = over( acc * f.fa, result );
     }
