@@ -66,9 +66,9 @@ vec4 lookFeatureHack()
         // No early skip for the cut-outs: one (tested by distance, far outside what they draw)
         // changed the frames of pixels they do draw by the last bit, as the compiler then builds
         // their picture coordinates differently.
-        for ( int k = 0; k < 3; ++k )
+        for ( uint cuts = ( listed / FEATURE_HACK_CUTOUT ) & 7u; cuts != 0u; cuts &= cuts - 1u )
         {
-            if ( ( listed & ( FEATURE_HACK_CUTOUT << uint( k ) ) ) == 0u ) continue;
+            int k = findLSB( cuts );
             bool eye = k < 2;
             vec2 c, hs, off;
             featureHackCutout( f, k, ed, tk, c, hs, off );

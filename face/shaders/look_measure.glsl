@@ -42,17 +42,12 @@ vec4 lookMeasure()
         vec2 r = abs( P - fc ) - fh * vec2( 1.7, 1.5 );
         if ( r.x > ed + 3.4 * th + 2.0 * lw6 + 2.0 * px || r.y > ed + 1.4 * th + 2.0 * lw6 + 2.0 * px ) continue;
         // The parts listed for this pixel's tile (every part without culling); each part's line
-        // starts at the part before it.
-        uint listed = tilePartsAt( uv, i ).x;
-        vec2 prev = fc;
-        for ( int k = 0; k < 7; ++k )
+        // starts at the part before it, the first at the face's centre.
+        for ( uint listed = tilePartsAt( uv, i ).x & 0x7Fu; listed != 0u; listed &= listed - 1u )
         {
+            int k = findLSB( listed );
             MeasurePart part = measurePart( i, k, layoutStep, fc, fh, ed );
-            if ( ( listed & ( 1u << uint( k ) ) ) == 0u )
-            {
-                prev = part.qc;
-                continue;
-            }
+            vec2 prev = k == 0 ? fc : measurePart( i, k - 1, layoutStep, fc, fh, ed ).qc;
             int kind = k - ( k / 3 ) * 3;
             vec2 feature = kind == 0 ? f.e1 : ( kind == 1 ? f.e2 : m );
             vec2 lp = part.R * ( P - part.qc );
@@ -66,17 +61,16 @@ vec4 lookMeasure()
             vec2 tq = ( P - tagO ) / vec2( 0.75 * th, th );
             if ( tq.x >= -0.2 && tq.x < 4.2 && tq.y >= -0.2 && tq.y < 1.2 )
             {
+                // Three digits with a dot after the first.
                 int number = int( part.h.x * 999.0 );
                 int ci = int( floor( tq.x ) );
                 vec2 cp = vec2( fract( tq.x ), tq.y );
+                int digit = ci == 0 ? number / 100 : ( ci == 2 ? ( number / 10 ) - ( number / 100 ) * 10 : number - ( number / 10 ) * 10 );
                 float t = 0.0;
-                if ( ci == 0 ) t = glyph( cp, number / 100 );
-                else if ( ci == 1 ) t = abs( cp.x - 0.3 ) <= 0.12 && cp.y >= 0.1 && cp.y <= 0.3 ? 1.0 : 0.0;
-                else if ( ci == 2 ) t = glyph( cp, ( number / 10 ) - ( number / 100 ) * 10 );
-                else if ( ci == 3 ) t = glyph( cp, number - ( number / 10 ) * 10 );
+                if ( ci == 1 ) t = abs( cp.x - 0.3 ) <= 0.12 && cp.y >= 0.1 && cp.y <= 0.3 ? 1.0 : 0.0;
+                else if ( ci >= 0 && ci <= 3 ) t = glyph( cp, digit );
                 result = over( vec4( mix( vec3( 0.96, 1.0, 0.92 ), vec3( 0.05, 0.1, 0.3 ), t ) * f.fa, f.fa ), result );
             }
-            prev = part.qc;
         }
     }
     return result;
