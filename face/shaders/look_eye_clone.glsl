@@ -36,33 +36,10 @@ vec4 lookEyeClone()
             o = boxLine( P, f.e2, ch, lw2 ) * f.fa;
             result = over( vec4( gc * o, o ), result );
         }
-        // The clones listed for this pixel's tile, in order (every clone without culling). A
-        // clone's picture replaces all drawn before it: the last one under the pixel is found
-        // first, so that only its picture is read and nothing before it is drawn.
+        // The clones listed for this pixel's tile, in order (every clone without culling).
         uvec3 listed = tilePartsAt( uv, i );
-        int top = -1;
-        vec2 source;
         for ( int word = 0; word < 3; ++word )
         for ( uint cloneLeft = listed[word]; cloneLeft != 0u; cloneLeft &= cloneLeft - 1u )
-        {
-            int k = 16 * word + findLSB( cloneLeft );
-            if ( k >= clones ) break;
-            vec4 cell = texelFetch( preTex, ivec2( k, i ), 0 );
-            vec2 lp = P - cell.xy;
-            if ( all( lessThan( abs( lp ), ch * cell.z ) ) )
-            {
-                top = k;
-                source = ( cell.w < 0.5 ? f.e1 : f.e2 ) + lp / cell.z;
-            }
-        }
-        vec4 picture = vec4( 0.0 );
-        if ( top >= 0 )
-        {
-            float g = luma( srcRGB( toUV( source ) ) );
-            picture = vec4( mix( vec3( g ), g * vec3( 0.9, 1.0, 0.9 ), 0.2 ), 1.0 );
-        }
-        for ( int word = 0; word < 3; ++word )
-        for ( uint cloneLeft = listed[word] & partsFrom( top, word ); cloneLeft != 0u; cloneLeft &= cloneLeft - 1u )
         {
             int k = 16 * word + findLSB( cloneLeft );
             if ( k >= clones ) break;
@@ -73,7 +50,12 @@ vec4 lookEyeClone()
             vec2 lp = P - bc;
             vec2 ext = eyeCloneReach( bh );
             if ( abs( lp.x ) >= ext.x || abs( lp.y ) >= ext.y ) continue;
-            if ( k == top ) result = picture;
+            if ( all( lessThan( abs( lp ), bh ) ) )
+            {
+                vec2 source = ( cell.w < 0.5 ? f.e1 : f.e2 ) + lp / sc;
+                float g = luma( srcRGB( toUV( source ) ) );
+                result = vec4( mix( vec3( g ), g * vec3( 0.9, 1.0, 0.9 ), 0.2 ), 1.0 );
+            }
             o = boxLine( P, bc, bh, lw2 ) * f.fa;
             result = over( vec4( gc * o, o ), result );
             if ( Labels )

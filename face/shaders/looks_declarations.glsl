@@ -162,12 +162,6 @@ uvec3 tilePartsAt( vec2 uv, int i )
     vec4 c = texelFetch( tileTex, ivec2( ( 1 + i ) * tileGrid.x + t.x, t.y ), 0 );
     return uvec3( tileWord( c.x ), tileWord( c.y ), tileWord( c.z ) );
 }
-// The bits of word `word` of a part list (16 parts a word) for part k and those after it.
-uint partsFrom( int k, int word )
-{
-    int first = clamp( k - 16 * word, 0, 16 );
-    return 0xFFFFu & ~( ( 1u << uint( first ) ) - 1u );
-}
 
 // Per-pixel set-up shared by every look.
 vec2 uv;      // 0..1 over the visible image
