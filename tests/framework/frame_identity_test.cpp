@@ -57,6 +57,7 @@ struct Scene {
     int frames = 5;
     Input input = Input::Moving;
     bool continues = false;  // goes on with the previous scene's instance (and its frame count)
+    bool crowd = false;      // the 24 overlapping faces instead of the two apart
 };
 
 // An opaque colour gradient with a soft disc of full alpha on a half-transparent ground; the
@@ -86,6 +87,12 @@ std::vector<Scene> scenes() {
         all.push_back({std::string("look-") + kLooks[look], Kind::Face,
                        {{"Style", static_cast<float>(look)}, {"Background", 0.6f}}, 96, 60, 4, Input::Moving,
                        look > 0});
+    // Every look over a crowd whose faces, labels and clones overlap (Eye Clone at its most
+    // clones): what is drawn on top where several faces reach the pixel.
+    for (int look = 0; look < 11; ++look)
+        all.push_back({std::string("crowd-") + kLooks[look], Kind::Face,
+                       {{"Style", static_cast<float>(look)}, {"Clones", 40.0f}, {"Label_Mode", 1.0f}}, 128, 72, 3,
+                       Input::Moving, look > 0, true});
     all.push_back({"face-reveal", Kind::Face, {{"Motion_Mode", 1.0f}, {"Motion_Sens", 0.8f}, {"Style", 0.0f}}, 96, 60, 5});
     all.push_back({"face-debris", Kind::Face,
                    {{"Scope", 1.0f}, {"Debris", 0.9f}, {"Material", 2.0f}, {"Style", 0.0f}}, 96, 60, 6});
@@ -159,7 +166,7 @@ TEST_F(FrameIdentity, EveryLookAndFrameworkFeatureRendersTheRecordedFrames) {
     std::ostringstream rewritten;
     rewritten << "# Frame checksums (FNV-1a 64 of RGBA8, bottom row first) written by frame_identity_test.\n";
     orvtest::StubDetector stub;
-    stub.setFaces({{0.2f, 0.25f, 0.42f, 0.8f, 88}, {0.6f, 0.3f, 0.78f, 0.75f, 61}});
+    const std::vector<orvtest::StubFace> twoFaces = {{0.2f, 0.25f, 0.42f, 0.8f, 88}, {0.6f, 0.3f, 0.78f, 0.75f, 61}};
     std::unique_ptr<FXBase> effect;
     std::unique_ptr<orvtest::HostFrame> host;
     int frame = 0;
@@ -167,6 +174,7 @@ TEST_F(FrameIdentity, EveryLookAndFrameworkFeatureRendersTheRecordedFrames) {
         SCOPED_TRACE(scene.name);
         if (!scene.continues) {
             if (effect) effect->DeInitGL();
+            stub.setFaces(scene.crowd ? orvtest::overlappingCrowd() : twoFaces);
             effect = makeEffect(scene.kind, stub);
             host = std::make_unique<orvtest::HostFrame>(scene.width, scene.height);
             FFGLViewportStruct viewport{0, 0, static_cast<uint32_t>(scene.width), static_cast<uint32_t>(scene.height)};
