@@ -61,68 +61,84 @@ uint veilCells( vec2 lp, float cs, float ed, float id, float halfW, float halfH 
     return cells;
 }
 
+// Face slot i's veil at the pixel, premultiplied and faded in (nothing where it draws nothing).
+vec4 flowerVeil( int i )
+{
+    if ( faceInfo[i].x < 0.05 ) return vec4( 0.0 );
+    FaceSlot f = faceSlot( i );
+    float ed;
+    vec2 ax, ay;
+    faceAxes( f, ed, ax, ay );
+    vec2 ec = ( f.e1 + f.e2 ) * 0.5 + 0.08 * ed * ay;
+    vec2 lp = vec2( dot( P - ec, ax ), dot( P - ec, ay ) );
+    float halfW = ed * Veil_Width;
+    float halfH = ed * Veil_Height;
+    float cs = 0.09 * ed * Bloom_Size;
+    // Curve the band round the head.
+    lp.y += lp.x * lp.x / max( halfW, 1e-4 ) * 0.6 + 0.12 * lp.x;
+    // Blossoms stand only where the band weight is above zero (1.35 of the band's half size),
+    // and none is wider than its cell (1.3 cs at most) plus the sideways drift.
+    float reach = 1.3 * cs + 0.01 * ed;
+    if ( abs( lp.x ) > 1.35 * halfW + reach || abs( lp.y ) > 1.35 * halfH + reach ) return vec4( 0.0 );
+
+    // Blossoms are laid layer by layer, cell by cell; only the cells that can show are visited.
+    vec4 acc = vec4( 0.0 );
+    for ( uint cells = veilCells( lp, cs, ed, f.id, halfW, halfH ); cells != 0u; cells &= cells - 1u )
+    {
+        int n = findLSB( cells );
+        int layer = n / 9, oy = n / 3 % 3 - 1, ox = n % 3 - 1;
+        float L2 = float( layer );
+        VeilLayer v = veilLayer( layer, lp, cs, ed );
+        VeilCell k = veilCell( v, layer, ox, oy, f.id, halfW, halfH );
+        vec3 h = k.h;
+        vec2 c = k.c;
+        float c2 = v.c2, inBand = k.inBand;
+        vec2 q2 = v.q2;
+        float clump = smoothstep( 0.3, 0.7, vnoise( c / ( 3.0 * cs ) + f.id ) );
+        // Puffy clumps with gaps, thinning at the band's edge; none at all at Density 0.
+        if ( !( h.z < Density * inBand * ( 0.35 + 0.65 * clump ) ) ) continue;
+        float rad = c2 * ( 0.4 + 0.4 * h.x ) * ( 0.75 + 0.5 * inBand );
+        float ang = h.y * 6.28 + time * 0.2 * ( h.x - 0.5 );
+        vec2 fq = mat2( cos( ang ), -sin( ang ), sin( ang ), cos( ang ) ) * ( ( q2 - c ) / rad );
+        float r = length( fq );
+        float th = atan( fq.y, fq.x );
+        float open = fract( 13.0 * h.x ) >= 0.82 ? 1.0 : 0.0;
+        float petal = 0.5 + 0.5 * cos( 5.0 * th );
+        float edge = mix( 0.95, 0.72 + 0.28 * pow( petal, 0.6 ), open );
+        float sf = 0.1 + 0.25 * ( 1.0 - L2 / 2.0 );
+        float fl = 1.0 - smoothstep( edge - sf, edge, r );
+        if ( fl <= 0.0 ) continue;
+        // Shaded as a sphere lit from above, with a cream centre on open blossoms.
+        vec3 nrm = vec3( fq, sqrt( max( 1.0 - r * r, 0.0 ) ) );
+        float lit = 0.8 + 0.22 * nrm.z + 0.18 * nrm.y;
+        float shine = pow( max( dot( nrm, normalize( vec3( -0.3, 0.6, 0.75 ) ) ), 0.0 ), 22.0 );
+        float depth = L2 / 2.0;
+        vec3 colour = vec3( clamp( 1.12 * lit, 0.0, 1.0 ) ) * ( 0.86 + 0.14 * depth ) + shine * 0.4 * depth;
+        colour = mix( colour, vec3( 0.95, 0.9, 0.75 ), open * ( 1.0 - smoothstep( 0.08, 0.2, r ) ) );
+        acc = over( acc, vec4( clamp( colour, 0.0, 1.0 ), 1.0 ) * fl );
+        acc.rgb *= 1.0 - 0.14 * ( 1.0 - smoothstep( 0.8, 1.4, r ) ) * ( 1.0 - fl );
+    }
+    return acc * f.fa;
+}
+
 vec4 lookFlowerVeil()
 {
     vec4 result = vec4( rgb * s.a, s.a );
-    for ( uint left = tileFaces; left != 0u; left &= left - 1u )
+    if ( !looksCulled )
     {
-        int i = findLSB( left );
-        if ( faceInfo[i].x < 0.05 ) continue;
-        FaceSlot f = faceSlot( i );
-        float ed;
-        vec2 ax, ay;
-        faceAxes( f, ed, ax, ay );
-        vec2 ec = ( f.e1 + f.e2 ) * 0.5 + 0.08 * ed * ay;
-        vec2 lp = vec2( dot( P - ec, ax ), dot( P - ec, ay ) );
-        float halfW = ed * Veil_Width;
-        float halfH = ed * Veil_Height;
-        float cs = 0.09 * ed * Bloom_Size;
-        // Curve the band round the head.
-        lp.y += lp.x * lp.x / max( halfW, 1e-4 ) * 0.6 + 0.12 * lp.x;
-        // Blossoms stand only where the band weight is above zero (1.35 of the band's half size),
-        // and none is wider than its cell (1.3 cs at most) plus the sideways drift.
-        float reach = 1.3 * cs + 0.01 * ed;
-        if ( abs( lp.x ) > 1.35 * halfW + reach || abs( lp.y ) > 1.35 * halfH + reach ) continue;
-
-        // Blossoms are laid layer by layer, cell by cell; only the cells that can show are visited.
-        vec4 acc = vec4( 0.0 );
-        for ( uint cells = veilCells( lp, cs, ed, f.id, halfW, halfH ); cells != 0u; cells &= cells - 1u )
-        {
-            int n = findLSB( cells );
-            int layer = n / 9, oy = n / 3 % 3 - 1, ox = n % 3 - 1;
-            float L2 = float( layer );
-            VeilLayer v = veilLayer( layer, lp, cs, ed );
-            VeilCell k = veilCell( v, layer, ox, oy, f.id, halfW, halfH );
-            vec3 h = k.h;
-            vec2 c = k.c;
-            float c2 = v.c2, inBand = k.inBand;
-            vec2 q2 = v.q2;
-            float clump = smoothstep( 0.3, 0.7, vnoise( c / ( 3.0 * cs ) + f.id ) );
-            // Puffy clumps with gaps, thinning at the band's edge; none at all at Density 0.
-            if ( !( h.z < Density * inBand * ( 0.35 + 0.65 * clump ) ) ) continue;
-            float rad = c2 * ( 0.4 + 0.4 * h.x ) * ( 0.75 + 0.5 * inBand );
-            float ang = h.y * 6.28 + time * 0.2 * ( h.x - 0.5 );
-            vec2 fq = mat2( cos( ang ), -sin( ang ), sin( ang ), cos( ang ) ) * ( ( q2 - c ) / rad );
-            float r = length( fq );
-            float th = atan( fq.y, fq.x );
-            float open = fract( 13.0 * h.x ) >= 0.82 ? 1.0 : 0.0;
-            float petal = 0.5 + 0.5 * cos( 5.0 * th );
-            float edge = mix( 0.95, 0.72 + 0.28 * pow( petal, 0.6 ), open );
-            float sf = 0.1 + 0.25 * ( 1.0 - L2 / 2.0 );
-            float fl = 1.0 - smoothstep( edge - sf, edge, r );
-            if ( fl <= 0.0 ) continue;
-            // Shaded as a sphere lit from above, with a cream centre on open blossoms.
-            vec3 nrm = vec3( fq, sqrt( max( 1.0 - r * r, 0.0 ) ) );
-            float lit = 0.8 + 0.22 * nrm.z + 0.18 * nrm.y;
-            float shine = pow( max( dot( nrm, normalize( vec3( -0.3, 0.6, 0.75 ) ) ), 0.0 ), 22.0 );
-            float depth = L2 / 2.0;
-            vec3 colour = vec3( clamp( 1.12 * lit, 0.0, 1.0 ) ) * ( 0.86 + 0.14 * depth ) + shine * 0.4 * depth;
-            colour = mix( colour, vec3( 0.95, 0.9, 0.75 ), open * ( 1.0 - smoothstep( 0.08, 0.2, r ) ) );
-            acc = over( acc, vec4( clamp( colour, 0.0, 1.0 ), 1.0 ) * fl );
-            acc.rgb *= 1.0 - 0.14 * ( 1.0 - smoothstep( 0.8, 1.4, r ) ) * ( 1.0 - fl );
-        }
-        result = over( acc * f.fa, result );
+        for ( uint left = tileFaces; left != 0u; left &= left - 1u ) result = over( flowerVeil( findLSB( left ) ), result );
+        return result;
     }
+    // A veil of alpha exactly 1 leaves exactly itself over whatever lies under it: the veils are
+    // found from the last face back to the first opaque one, then laid in order from there.
+    vec4 veils[MAXF];
+    int found = 0;
+    for ( uint left = tileFaces; left != 0u; left &= ~( 1u << uint( findMSB( left ) ) ) )
+    {
+        veils[found] = flowerVeil( findMSB( left ) );
+        if ( veils[found++].a == 1.0 ) break;
+    }
+    for ( int k = found - 1; k >= 0; --k ) result = over( veils[k], result );
     return result;
 }
 
