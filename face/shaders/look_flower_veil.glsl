@@ -40,6 +40,14 @@ VeilCell veilCell( VeilLayer v, int layer, int ox, int oy, float id, float halfW
     return k;
 }
 
+// How far from its centre the blossom of a cell can draw: its radius, times the edge of its petals
+// (0.95 for a closed blossom, at most 1 for an open one).
+float veilReach( VeilLayer v, VeilCell k )
+{
+    float edge = fract( 13.0 * k.h.x ) >= 0.82 ? 1.0 : 0.95;
+    return v.c2 * ( 0.4 + 0.4 * k.h.x ) * ( 0.75 + 0.5 * k.inBand ) * edge;
+}
+
 // Bit layer * 9 + ( oy + 1 ) * 3 + ox + 1 for each cell whose blossom can show at the pixel: the
 // density lets it stand (the clump factor is at most 1) and the pixel lies within its largest
 // radius (the band weight at most 1; no blossom draws beyond r = 1). Every cell unculled.
@@ -54,7 +62,7 @@ uint veilCells( vec2 lp, float cs, float ed, float id, float halfW, float halfH 
         for ( int ox = -1; ox <= 1; ++ox )
         {
             VeilCell k = veilCell( v, layer, ox, oy, id, halfW, halfH );
-            if ( k.h.z < Density * k.inBand && length( v.q2 - k.c ) <= 1.01 * 1.25 * v.c2 * ( 0.4 + 0.4 * k.h.x ) )
+            if ( k.h.z < Density * k.inBand && length( v.q2 - k.c ) <= 1.01 * veilReach( v, k ) )
                 cells |= 1u << uint( layer * 9 + ( oy + 1 ) * 3 + ox + 1 );
         }
     }
@@ -80,6 +88,15 @@ vec4 flowerVeil( int i )
     // and none is wider than its cell (1.3 cs at most) plus the sideways drift.
     float reach = 1.3 * cs + 0.01 * ed;
     if ( abs( lp.x ) > 1.35 * halfW + reach || abs( lp.y ) > 1.35 * halfH + reach ) return vec4( 0.0 );
+    // A blossom stands only where its centre c has a band weight above zero, within the band's
+    // ellipse of half size 1.35 times ( halfW, halfH * veilProfile ), which narrows away from the
+    // middle; the pixel is within reach of that centre.
+    if ( looksCulled && halfW > 1e-3 )
+    {
+        float m = max( abs( lp.x ) - reach, 0.0 );
+        float across = max( halfH * veilProfile( m, halfW ), 1e-4 ) * sqrt( max( 1.35 * 1.35 - ( m / halfW ) * ( m / halfW ), 0.0 ) );
+        if ( abs( lp.y ) > 1.001 * across + 1.001 * reach ) return vec4( 0.0 );
+    }
 
     // Blossoms are laid layer by layer, cell by cell; only the cells that can show are visited.
     vec4 acc = vec4( 0.0 );
