@@ -49,8 +49,8 @@ float veilReach( VeilLayer v, VeilCell k )
 }
 
 // Bit layer * 9 + ( oy + 1 ) * 3 + ox + 1 for each cell whose blossom can show at the pixel: the
-// density lets it stand (the clump factor is at most 1) and the pixel lies within its largest
-// radius (the band weight at most 1; no blossom draws beyond r = 1). Every cell unculled.
+// density lets it stand (the clump factor is at most 1) and the pixel lies within the blossom's
+// reach. Every cell unculled.
 uint veilCells( vec2 lp, float cs, float ed, float id, float halfW, float halfH )
 {
     if ( !looksCulled ) return ( 1u << 27 ) - 1u;
