@@ -37,11 +37,22 @@ vec4 lookEyeClone()
             result = over( vec4( gc * o, o ), result );
         }
         // The clones listed for this pixel's tile, in order (every clone without culling).
+        // (One loop over the listed clones as two words of bits: a loop per word of the table,
+        // picking the word by index, cost a third of the look's time in a crowd.)
         uvec3 listed = tilePartsAt( uv, i );
-        for ( int word = 0; word < 3; ++word )
-        for ( uint cloneLeft = listed[word]; cloneLeft != 0u; cloneLeft &= cloneLeft - 1u )
+        for ( uvec2 cloneLeft = uvec2( listed.x | ( listed.y << 16u ), listed.z ); any( notEqual( cloneLeft, uvec2( 0u ) ) ); )
         {
-            int k = 16 * word + findLSB( cloneLeft );
+            int k;
+            if ( cloneLeft.x != 0u )
+            {
+                k = findLSB( cloneLeft.x );
+                cloneLeft.x &= cloneLeft.x - 1u;
+            }
+            else
+            {
+                k = 32 + findLSB( cloneLeft.y );
+                cloneLeft.y &= cloneLeft.y - 1u;
+            }
             if ( k >= clones ) break;
             vec4 cell = texelFetch( preTex, ivec2( k, i ), 0 );
             vec2 bc = cell.xy;
