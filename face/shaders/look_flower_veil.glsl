@@ -40,11 +40,14 @@ VeilCell veilCell( VeilLayer v, int layer, int ox, int oy, float id, float halfW
     return k;
 }
 
+// Whether the blossom of a cell with this random draw is an open one (petals, cream centre).
+bool veilOpen( vec3 h ) { return fract( 13.0 * h.x ) >= 0.82; }
+
 // How far from its centre the blossom of a cell can draw: its radius, times the edge of its petals
 // (0.95 for a closed blossom, at most 1 for an open one).
 float veilReach( VeilLayer v, VeilCell k )
 {
-    float edge = fract( 13.0 * k.h.x ) >= 0.82 ? 1.0 : 0.95;
+    float edge = veilOpen( k.h ) ? 1.0 : 0.95;
     return v.c2 * ( 0.4 + 0.4 * k.h.x ) * ( 0.75 + 0.5 * k.inBand ) * edge;
 }
 
@@ -119,7 +122,7 @@ vec4 flowerVeil( int i )
         vec2 fq = mat2( cos( ang ), -sin( ang ), sin( ang ), cos( ang ) ) * ( ( q2 - c ) / rad );
         float r = length( fq );
         float th = atan( fq.y, fq.x );
-        float open = fract( 13.0 * h.x ) >= 0.82 ? 1.0 : 0.0;
+        float open = veilOpen( h ) ? 1.0 : 0.0;
         float petal = 0.5 + 0.5 * cos( 5.0 * th );
         float edge = mix( 0.95, 0.72 + 0.28 * pow( petal, 0.6 ), open );
         float sf = 0.1 + 0.25 * ( 1.0 - L2 / 2.0 );
