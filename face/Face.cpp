@@ -11,6 +11,7 @@ Face::Face(face::TileCulling culling, face::LookPrograms programs)
     // One main program per look: with one program switching between them, every pixel paid for
     // looks it does not draw.
     if (programs.perLook) SetMainVariants(static_cast<int>(face::kLooks.size()));
+    tilesPerLook_ = programs.perLook;
 }
 
 int Face::MainVariant() const { return OptionIndex("Style", face::kStyleSablorne); }
@@ -30,10 +31,15 @@ FFResult Face::Init() {
     if (FXBase::Init() != ffgl::kSuccess) return ffgl::kFailure;
     if (!readback_.compile()) return ffgl::kFailure;
     if (tileTable_) {
-        const std::string code =
-            face::looksConstants() + std::string(face_shaders::face_slots_glsl()) + face::tileTableSource();
-        if (!tiles_.compile(VertexShaderText(), BuildFragmentText(fx::assemblePreText(code))))
-            return ffgl::kFailure;
+        // The table pass too has a program per look when the main pass does.
+        const auto text = [this](int look) {
+            return BuildFragmentText(fx::assemblePreText(face::looksConstants() + std::string(face_shaders::face_slots_glsl()) +
+                                                         face::tileTableSource(look)));
+        };
+        std::vector<std::string> texts;
+        if (!tilesPerLook_) texts.push_back(text(-1));
+        for (size_t look = 0; tilesPerLook_ && look < face::kLooks.size(); ++look) texts.push_back(text(static_cast<int>(look)));
+        if (!tiles_.compile(VertexShaderText(), texts)) return ffgl::kFailure;
     }
     // The set-up already pauses the host for the programs; the runtime's load (the longer half of
     // the first detection) belongs here rather than on the worker, which a removal waits for.

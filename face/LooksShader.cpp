@@ -5,32 +5,45 @@
 namespace face {
 namespace {
 
-// lookOfStyle( style ), lookReaches( style, i, lo, hi ), lookParts( style, i, lo, hi ) (no parts for
-// a look without) and lookHides( style, i, lo, hi ) (false for a look that never hides): the first
-// look for anything out of range, as the Style control clamps. A main program built for one look (MAIN_VARIANT, its index
-// in the table) calls that look whatever the style, so the others are left out of it.
+// lookOfStyle( style ), lookReaches( style, i, lo, hi, out hides ) (hides: whether face slot i's
+// drawing covers all of lo..hi, false for a look that never hides) and lookParts( style, i, lo,
+// hi ) (no parts for a look without): the first look for anything out of range, as the Style
+// control clamps. A program built for one look (LOOK_VARIANT, its index in the table; a main
+// program's MAIN_VARIANT) calls that look whatever the style, so the others are left out of it.
 std::string dispatch() {
-    std::string variants = "#if defined( MAIN_VARIANT )\n";
+    // What lookReaches returns for a look (with hides set when the look can hide).
+    const auto reach = [](const Look& look) {
+        const std::string stem(look.stem);
+        return look.hides ? "reachHides" + stem + "( i, lo, hi, hides );\n" : "reach" + stem + "( i, lo, hi );\n";
+    };
+    const std::string reachesHead = "bool lookReaches( int style, int i, vec2 lo, vec2 hi, out bool hides )\n{\n    hides = false;\n";
+    // The three functions of one look, whatever the style.
+    const auto ofLook = [&](const Look& look) {
+        const std::string stem(look.stem);
+        return "vec4 lookOfStyle( int style ) { return look" + stem + "(); }\n" + reachesHead + "    return " +
+               reach(look) + "}\nuvec3 lookParts( int style, int i, vec2 lo, vec2 hi ) { return " +
+               (look.parts ? "parts" + stem + "( i, lo, hi )" : std::string("uvec3( 0u )")) + "; }\n";
+    };
+    std::string code = "#if defined( MAIN_VARIANT ) && !defined( LOOK_VARIANT )\n#define LOOK_VARIANT MAIN_VARIANT\n#endif\n"
+                       "#if defined( LOOK_VARIANT )\n";
+    for (size_t i = 1; i < kLooks.size(); ++i)
+        code += (i == 1 ? "#if" : "#elif") + std::string(" LOOK_VARIANT == ") + std::to_string(i) + "\n" + ofLook(kLooks[i]);
+    code += "#else\n" + ofLook(kLooks[0]) + "#endif\n#else\n";
+    // One program for every look: each function picks the look by style.
     std::string looks = "vec4 lookOfStyle( int style )\n{\n";
-    std::string reaches = "bool lookReaches( int style, int i, vec2 lo, vec2 hi )\n{\n";
+    std::string reaches = reachesHead;
     std::string parts = "uvec3 lookParts( int style, int i, vec2 lo, vec2 hi )\n{\n";
-    std::string hides = "bool lookHides( int style, int i, vec2 lo, vec2 hi )\n{\n";
     for (size_t i = 1; i < kLooks.size(); ++i) {
         const std::string stem(kLooks[i].stem), style = "    if ( style == " + std::to_string(i) + " ) return ";
-        variants += (i == 1 ? "#if" : "#elif") + std::string(" MAIN_VARIANT == ") + std::to_string(i) +
-                    "\nvec4 lookOfStyle( int style ) { return look" + stem + "(); }\n";
         looks += style + "look" + stem + "();\n";
-        reaches += style + "reach" + stem + "( i, lo, hi );\n";
+        reaches += style + reach(kLooks[i]);
         if (kLooks[i].parts) parts += style + "parts" + stem + "( i, lo, hi );\n";
-        if (kLooks[i].hides) hides += style + "hides" + stem + "( i, lo, hi );\n";
     }
     const std::string first(kLooks[0].stem);
-    variants += "#else\nvec4 lookOfStyle( int style ) { return look" + first + "(); }\n#endif\n#else\n";
     looks += "    return look" + first + "();\n}\n";
-    reaches += "    return reach" + first + "( i, lo, hi );\n}\n";
+    reaches += "    return " + reach(kLooks[0]) + "}\n";
     parts += kLooks[0].parts ? "    return parts" + first + "( i, lo, hi );\n}\n" : "    return uvec3( 0u );\n}\n";
-    hides += kLooks[0].hides ? "    return hides" + first + "( i, lo, hi );\n}\n" : "    return false;\n}\n";
-    return variants + looks + "#endif\n" + reaches + parts + hides;
+    return code + looks + reaches + parts + "#endif\n";
 }
 
 // The declarations, every look and the dispatch.
@@ -71,6 +84,9 @@ std::string faceLooksSource(TileCulling culling) {
     return code;
 }
 
-std::string tileTableSource() { return looksBody() + std::string(face_shaders::looks_tiles_glsl()); }
+std::string tileTableSource(int look) {
+    std::string code = look >= 0 ? "#define LOOK_VARIANT " + std::to_string(look) + "\n" : std::string();
+    return code + looksBody() + std::string(face_shaders::looks_tiles_glsl());
+}
 
 }  // namespace face

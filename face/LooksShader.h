@@ -38,8 +38,9 @@ constexpr int kMaxClones = 40;
 // has `parts`: parts<stem>( i, lo, hi ) gives the bits of face slot i's parts that can show in
 // the rectangle lo..hi, the screen-tile table lists them per tile and face (tilePartsAt), and the
 // look draws only the parts listed for its pixel's tile.
-// A look that can cover a whole tile opaquely has `hides`: hides<stem>( i, lo, hi ) tells whether
-// face slot i's drawing covers all of lo..hi, and the table then drops the slots drawn before it.
+// A look that can cover a whole tile opaquely has `hides`: it gives reachHides<stem>( i, lo, hi,
+// out hides ) in place of reach<stem>, which also tells whether face slot i's drawing covers all of
+// lo..hi; the table then drops the slots drawn before it.
 struct Look {
     std::string_view name;
     std::string_view stem;
@@ -73,7 +74,8 @@ std::string looksConstants();
 
 // Everything after the face slots: declarations, the looks, the dispatch and main.
 std::string faceLooksSource(TileCulling culling = {});
-// The same declarations and looks with the tile table pass (fxPre) in place of main.
-std::string tileTableSource();
+// The same declarations and looks with the tile table pass (fxPre) in place of main: for the look
+// of table index `look` only, or (negative) for the look Style chooses.
+std::string tileTableSource(int look = -1);
 
 }  // namespace face

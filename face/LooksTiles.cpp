@@ -4,6 +4,7 @@
 #include "face/LooksShader.h"
 #include "ffgl/ScopedBindings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -40,37 +41,44 @@ void copyUniform(GLuint from, GLuint to, GLint fromLocation, GLint toLocation, G
 
 }  // namespace
 
-bool LooksTiles::compile(std::string_view vertexText, std::string_view fragmentText) {
-    copies_.clear();
-    copiedFrom_ = 0;
-    return program_.compile(vertexText, fragmentText, "looks tile table");
+bool LooksTiles::compile(std::string_view vertexText, const std::vector<std::string>& fragmentTexts) {
+    release();
+    programs_ = std::vector<ffgl::GlProgram>(fragmentTexts.size());
+    for (size_t k = 0; k < fragmentTexts.size(); ++k) {
+        const std::string what = "looks tile table, variant " + std::to_string(k);
+        if (!programs_[k].compile(vertexText, fragmentTexts[k], what.c_str())) return false;
+    }
+    return !programs_.empty();
 }
 
-void LooksTiles::matchUniforms(GLuint mainProgram) {
+void LooksTiles::matchUniforms(const ffgl::GlProgram& table, GLuint mainProgram) {
     copies_.clear();
     copiedFrom_ = mainProgram;
+    copiedTo_ = table.id();
     GLint count = 0;
-    glGetProgramiv(program_.id(), GL_ACTIVE_UNIFORMS, &count);
+    glGetProgramiv(table.id(), GL_ACTIVE_UNIFORMS, &count);
     for (GLint index = 0; index < count; ++index) {
         char name[256];
         GLsizei length = 0;
         GLint size = 0;
         GLenum type = 0;
-        glGetActiveUniform(program_.id(), static_cast<GLuint>(index), sizeof name, &length, &size, &type, name);
+        glGetActiveUniform(table.id(), static_cast<GLuint>(index), sizeof name, &length, &size, &type, name);
         std::string base(name, static_cast<size_t>(length));
         if (base.size() > 3 && base.compare(base.size() - 3, 3, "[0]") == 0) base.resize(base.size() - 3);
         for (GLint element = 0; element < size; ++element) {
             const std::string full = size > 1 ? base + "[" + std::to_string(element) + "]" : base;
             const GLint from = glGetUniformLocation(mainProgram, full.c_str());
-            const GLint to = glGetUniformLocation(program_.id(), full.c_str());
+            const GLint to = glGetUniformLocation(table.id(), full.c_str());
             if (from >= 0 && to >= 0) copies_.push_back({from, to, type});
         }
     }
 }
 
-void LooksTiles::write(ffgl::GlProgram& main, const ffgl::ScreenQuad& quad, GLuint unit, bool withParts,
-                       const std::function<void(ffgl::GlProgram&)>& sendParams) {
-    if (!program_.ready()) return;
+void LooksTiles::write(ffgl::GlProgram& main, const ffgl::ScreenQuad& quad, GLuint unit, size_t variant,
+                       bool withParts, int slots, const std::function<void(ffgl::GlProgram&)>& sendParams) {
+    if (programs_.empty()) return;
+    ffgl::GlProgram& program = programs_[std::min(variant, programs_.size() - 1)];
+    if (!program.ready()) return;
     GLfloat resolution[2] = {0, 0};
     const GLint at = main.location("resolution");
     if (at >= 0) glGetUniformfv(main.id(), at, resolution);
@@ -88,15 +96,17 @@ void LooksTiles::write(ffgl::GlProgram& main, const ffgl::ScreenQuad& quad, GLui
         if (!table_.create(width, up, GL_RGBA32F)) return;
     }
     if (grid >= 0) glUniform2i(grid, across, up);
-    if (main.id() != copiedFrom_) matchUniforms(main.id());
+    if (main.id() != copiedFrom_ || program.id() != copiedTo_) matchUniforms(program, main.id());
     {
-        ffgl::ScopedProgram useTable(program_.id());
+        ffgl::ScopedProgram useTable(program.id());
         // The controls first (a main program built for one look lacks those it does not read),
         // then everything else the main program was given.
-        sendParams(program_);
-        for (const Copy& c : copies_) copyUniform(main.id(), program_.id(), c.from, c.to, c.type);
+        sendParams(program);
+        for (const Copy& c : copies_) copyUniform(main.id(), program.id(), c.from, c.to, c.type);
         ffgl::ScopedFramebuffer target(table_.framebuffer());
-        ffgl::ScopedViewport viewport(0, 0, withParts ? width : across, up);
+        // Only the lists of the slots in use are written: the looks read no other.
+        const int lists = withParts ? 1 + std::clamp(slots, 0, kMaxFaces) : 1;
+        ffgl::ScopedViewport viewport(0, 0, across * lists, up);
         quad.draw();
     }
     GLint active = GL_TEXTURE0;
@@ -108,10 +118,12 @@ void LooksTiles::write(ffgl::GlProgram& main, const ffgl::ScreenQuad& quad, GLui
 }
 
 void LooksTiles::release() {
-    program_.release();
+    for (ffgl::GlProgram& program : programs_) program.release();
+    programs_.clear();
     table_.release();
     copies_.clear();
     copiedFrom_ = 0;
+    copiedTo_ = 0;
 }
 
 }  // namespace face

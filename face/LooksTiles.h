@@ -11,6 +11,7 @@
 #include "ffgl/ScreenQuad.h"
 
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -18,28 +19,30 @@ namespace face {
 
 class LooksTiles {
 public:
-    // Compiles the table pass (complete vertex and fragment texts).
-    bool compile(std::string_view vertexText, std::string_view fragmentText);
+    // Compiles the table pass's programs (complete vertex and fragment texts): one for every look,
+    // or one per look, in the order of the table of looks.
+    bool compile(std::string_view vertexText, const std::vector<std::string>& fragmentTexts);
     // With the main program in use and its uniforms set: sets its tile grid, writes the table
-    // (with the lists of each face's parts when `withParts`) and binds it to `unit` for the main program's
-    // tileTex. The table pass gets the controls from `sendParams` and every other uniform value
-    // the main program has. The main program stays in use; framebuffer and viewport are put back.
-    void write(ffgl::GlProgram& main, const ffgl::ScreenQuad& quad, GLuint unit, bool withParts,
-               const std::function<void(ffgl::GlProgram&)>& sendParams);
+    // with program `variant` (with the lists of each of the first `slots` faces' parts when
+    // `withParts`) and binds it to `unit` for the main program's tileTex. The table pass gets the
+    // controls from `sendParams` and every other uniform value the main program has. The main
+    // program stays in use; framebuffer and viewport are put back.
+    void write(ffgl::GlProgram& main, const ffgl::ScreenQuad& quad, GLuint unit, size_t variant, bool withParts,
+               int slots, const std::function<void(ffgl::GlProgram&)>& sendParams);
     void release();
 
 private:
-    // Pairs the table pass's uniforms with those of `mainProgram` (again when it changes).
-    void matchUniforms(GLuint mainProgram);
+    // Pairs the uniforms of `table` with those of `mainProgram` (again when either changes).
+    void matchUniforms(const ffgl::GlProgram& table, GLuint mainProgram);
 
     struct Copy {
         GLint from, to;
         GLenum type;
     };
-    ffgl::GlProgram program_;
+    std::vector<ffgl::GlProgram> programs_;
     ffgl::RenderTarget table_;
     std::vector<Copy> copies_;
-    GLuint copiedFrom_ = 0;
+    GLuint copiedFrom_ = 0, copiedTo_ = 0;
 };
 
 }  // namespace face

@@ -120,19 +120,14 @@ uvec3 partsEyeClone( int i, vec2 lo, vec2 hi )
     bool covered;
     return eyeCloneClones( i, lo, hi, covered );
 }
-// A clone covering the rectangle hides all that the slots before this one draw there.
-bool hidesEyeClone( int i, vec2 lo, vec2 hi )
-{
-    bool covered;
-    eyeCloneClones( i, lo, hi, covered );
-    return covered;
-}
 
-bool reachEyeClone( int i, vec2 lo, vec2 hi )
+// Whether face slot i's eye boxes or clones can draw in lo..hi; `hides` whether a clone covering
+// the rectangle hides all that the slots before this one draw there.
+bool reachHidesEyeClone( int i, vec2 lo, vec2 hi, out bool hides )
 {
+    uvec3 clones = eyeCloneClones( i, lo, hi, hides );
     if ( faceInfo[i].x < 0.05 ) return false;
     FaceSlot f = faceSlot( i );
     vec2 eyes = eyeCloneHalf( f ) + eyeCloneLine();
-    return boxMeets( f.e1, eyes, lo, hi ) || boxMeets( f.e2, eyes, lo, hi ) ||
-           any( notEqual( partsEyeClone( i, lo, hi ), uvec3( 0u ) ) );
+    return boxMeets( f.e1, eyes, lo, hi ) || boxMeets( f.e2, eyes, lo, hi ) || any( notEqual( clones, uvec3( 0u ) ) );
 }

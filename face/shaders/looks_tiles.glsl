@@ -2,7 +2,7 @@
 // list; see tileTex): for tile (tx, ty) it lists the face slots whose look's reach (reach<look>,
 // the bounds the look itself draws within) meets the tile, and for a look drawn in parts, per
 // face slot, the parts that do (lookParts); less the slots that a later slot's look covering the
-// whole tile hides (lookHides). Tiles at the table's edges stretch out without end, so that
+// whole tile hides (lookReaches tells). Tiles at the table's edges stretch out without end, so that
 // displaced pixels beyond the frame still find their faces.
 float tileBits( uint bits ) { return float( bits ) - 32768.0; }
 
@@ -21,16 +21,18 @@ vec4 fxPre( vec2 unused )
     if ( list == 0 )
     {
         int style = int( Style + 0.5 );
-        uint faces = 0u;
+        uint faces = 0u, hiding = 0u;
         for ( int i = 0; i < n; ++i )
-            if ( lookReaches( style, i, lo, hi ) ) faces |= 1u << uint( i );
-        // A slot whose look covers the whole tile hides every slot drawn before it (lookHides).
-        for ( int i = n - 1; i > 0; --i )
-            if ( ( faces & ( 1u << uint( i ) ) ) != 0u && lookHides( style, i, lo, hi ) )
+        {
+            bool hides;
+            if ( lookReaches( style, i, lo, hi, hides ) )
             {
-                faces &= ~( ( 1u << uint( i ) ) - 1u );
-                break;
+                faces |= 1u << uint( i );
+                if ( hides ) hiding |= 1u << uint( i );
             }
+        }
+        // The last slot whose look covers the whole tile hides every slot drawn before it.
+        if ( hiding != 0u ) faces &= ~( ( 1u << uint( findMSB( hiding ) ) ) - 1u );
         return vec4( tileBits( faces & 0xFFFFu ), tileBits( faces >> 16u ), 0.0, 0.0 );
     }
     uvec3 parts = list - 1 < n ? lookParts( int( Style + 0.5 ), list - 1, lo, hi ) : uvec3( 0u );
