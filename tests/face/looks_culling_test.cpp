@@ -11,6 +11,7 @@
 #define STB_IMAGE_WRITE_STATIC
 #include <stb/stb_image_write.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -23,7 +24,7 @@ namespace {
 
 class SceneFace : public Face {
 public:
-    explicit SceneFace(face::TileCulling culling) : Face(culling) {
+    explicit SceneFace(face::TileCulling culling, face::LookPrograms programs = {}) : Face(culling, programs) {
         UseSyncMode(true);
         set("Debris", 0.0f);
         set("Grain", 0.0f);
@@ -118,7 +119,14 @@ std::string logoFile() {
     return path.string();
 }
 
-// Pixels that differ, and where the first one is.
+// The largest difference of any channel of any pixel, in 8-bit steps.
+int largestStep(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    int most = 0;
+    for (size_t i = 0; i < a.size(); ++i) most = std::max(most, std::abs(a[i] - b[i]));
+    return most;
+}
+
+// Pixels that differ, where the first one is and by how much at most.
 std::string differences(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int w) {
     int count = 0, first = -1;
     for (size_t i = 0; i < a.size(); i += 4)
@@ -128,7 +136,7 @@ std::string differences(const std::vector<uint8_t>& a, const std::vector<uint8_t
         }
     if (count == 0) return "none";
     return std::to_string(count) + " pixels, the first at (" + std::to_string(first % w) + ", " +
-           std::to_string(first / w) + ")";
+           std::to_string(first / w) + "), by up to " + std::to_string(largestStep(a, b)) + " steps";
 }
 
 using LooksCulling = orvtest::GLTest;
@@ -138,14 +146,16 @@ TEST_F(LooksCulling, EveryLookDrawsTheFramesOfThePlainLoopsOverEveryFace) {
     for (const Scene& scene : scenes()) {
         SCOPED_TRACE(scene.name);
         const std::vector<uint8_t> input = picture(scene.w, scene.h);
-        orvtest::HostFrame culledHost(scene.w, scene.h), plainHost(scene.w, scene.h);
-        culledHost.setInput(scene.w, scene.h, input.data());
-        plainHost.setInput(scene.w, scene.h, input.data());
+        // Culled as shipped (a program per look, for the main and the tile pass alike), culled
+        // with one program switching between the looks, and the plain loops.
+        orvtest::HostFrame culledHost(scene.w, scene.h), oneHost(scene.w, scene.h), plainHost(scene.w, scene.h);
+        for (orvtest::HostFrame* host : {&culledHost, &oneHost, &plainHost}) host->setInput(scene.w, scene.h, input.data());
         orvtest::StubDetector stub;
         stub.setFaces(scene.faces);
-        SceneFace culled(face::TileCulling{true}), plain(face::TileCulling{false});
+        SceneFace culled(face::TileCulling{true}), one(face::TileCulling{true}, face::LookPrograms{false}),
+            plain(face::TileCulling{false});
         FFGLViewportStruct viewport{0, 0, static_cast<uint32_t>(scene.w), static_cast<uint32_t>(scene.h)};
-        for (SceneFace* f : {&culled, &plain}) {
+        for (SceneFace* f : {&culled, &one, &plain}) {
             for (const auto& [name, value] : scene.settings) f->set(name, value);
             if (scene.logo) f->setText("Logo", logo);
             f->UseDetector(stub.call());
@@ -153,9 +163,9 @@ TEST_F(LooksCulling, EveryLookDrawsTheFramesOfThePlainLoopsOverEveryFace) {
         }
         // Both effects run the same frames, so that fades, ages and card slides stay in step.
         auto frame = [&](int look) {
-            culled.set("Style", static_cast<float>(look));
-            plain.set("Style", static_cast<float>(look));
+            for (SceneFace* f : {&culled, &one, &plain}) f->set("Style", static_cast<float>(look));
             EXPECT_TRUE(culledHost.process(culled));
+            EXPECT_TRUE(oneHost.process(one));
             EXPECT_TRUE(plainHost.process(plain));
         };
         for (int i = 0; i < scene.frames; ++i) frame(i % 2 ? face::kStyleSablorne : face::kStyleEyeClone);
@@ -165,6 +175,11 @@ TEST_F(LooksCulling, EveryLookDrawsTheFramesOfThePlainLoopsOverEveryFace) {
             const auto a = orvtest::readPixels(culledHost.framebuffer(), 0, 0, scene.w, scene.h);
             const auto b = orvtest::readPixels(plainHost.framebuffer(), 0, 0, scene.w, scene.h);
             EXPECT_EQ(differences(a, b, scene.w), "none");
+            // One program for every look (the benchmarks' reference) compiles a look amid all the
+            // others and rounds the odd pixel by a step; a face or part left out of a tile would
+            // differ by far more.
+            const auto one = orvtest::readPixels(oneHost.framebuffer(), 0, 0, scene.w, scene.h);
+            EXPECT_LE(largestStep(one, b), 1) << "one program for every look: " << differences(one, b, scene.w);
             // To look at the frames: LOOKS_CULLING_PNG_DIR names a folder for the culled and the plain ones.
             if (const char* dir = std::getenv("LOOKS_CULLING_PNG_DIR")) {
                 const std::string path = std::string(dir) + "/" + scene.name + " - " +
@@ -173,8 +188,7 @@ TEST_F(LooksCulling, EveryLookDrawsTheFramesOfThePlainLoopsOverEveryFace) {
                 stbi_write_png((path + ".plain.png").c_str(), scene.w, scene.h, 4, b.data() + (scene.h - 1) * scene.w * 4, -scene.w * 4);
             }
         }
-        culled.DeInitGL();
-        plain.DeInitGL();
+        for (SceneFace* f : {&culled, &one, &plain}) f->DeInitGL();
     }
 }
 
