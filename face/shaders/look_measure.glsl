@@ -77,8 +77,8 @@ vec4 lookMeasure()
 }
 
 // The parts of face slot i that can draw in the rectangle lo..hi: a part's crop and outline lie
-// within its half diagonal and a line width of its centre, its line within a line width of the
-// segment from the part before, its tag in the box the look tests.
+// within its turned box widened by a line width, its line within a line width of the segment from
+// the part before, its tag in the box the look tests.
 uvec3 partsMeasure( int i, vec2 lo, vec2 hi )
 {
     uint bits = 0u;
@@ -95,7 +95,11 @@ uvec3 partsMeasure( int i, vec2 lo, vec2 hi )
     {
         MeasurePart part = measurePart( i, k, layoutStep, fc, fh, ed );
         vec2 tagO = part.qc + part.qh * part.R;
-        if ( boxMeets( part.qc, vec2( length( part.qh ) + lw6 ), lo, hi ) || segmentMeets( prev, part.qc, lw6, lo, hi ) ||
+        // The crop and outline lie within qh plus a line width along the part's own axes (lp = R
+        // times the offset from qc), so on screen within |R|-transposed times that of qc.
+        vec2 own = part.qh + lw6;
+        vec2 turned = vec2( dot( abs( part.R[0] ), own ), dot( abs( part.R[1] ), own ) ) * 1.001;
+        if ( boxMeets( part.qc, turned, lo, hi ) || segmentMeets( prev, part.qc, lw6, lo, hi ) ||
              boxMeets( tagO + vec2( 1.5 * th, 0.5 * th ), vec2( 1.65 * th, 0.7 * th ), lo, hi ) )
             bits |= 1u << uint( k );
         prev = part.qc;
