@@ -11,7 +11,6 @@ Face::Face(face::TileCulling culling, face::LookPrograms programs)
     // One main program per look: with one program switching between them, every pixel paid for
     // looks it does not draw.
     if (programs.perLook) SetMainVariants(static_cast<int>(face::kLooks.size()));
-    tilesPerLook_ = programs.perLook;
 }
 
 int Face::MainVariant() const { return OptionIndex("Style", face::kStyleSablorne); }
@@ -32,13 +31,14 @@ FFResult Face::Init() {
     if (!readback_.compile()) return ffgl::kFailure;
     if (tileTable_) {
         // The table pass too has a program per look when the main pass does.
+        const bool perLook = MainPrograms().size() > 1;
         const auto text = [this](int look) {
             return BuildFragmentText(fx::assemblePreText(face::looksConstants() + std::string(face_shaders::face_slots_glsl()) +
                                                          face::tileTableSource(look)));
         };
         std::vector<std::string> texts;
-        if (!tilesPerLook_) texts.push_back(text(-1));
-        for (size_t look = 0; tilesPerLook_ && look < face::kLooks.size(); ++look) texts.push_back(text(static_cast<int>(look)));
+        if (!perLook) texts.push_back(text(-1));
+        for (size_t look = 0; perLook && look < face::kLooks.size(); ++look) texts.push_back(text(static_cast<int>(look)));
         if (!tiles_.compile(VertexShaderText(), texts)) return ffgl::kFailure;
     }
     // The set-up already pauses the host for the programs; the runtime's load (the longer half of

@@ -69,6 +69,5 @@ private:
     face::CardSlides cardSlides_;
     text::LabelAtlas labelAtlas_;
     bool tileTable_ = false;
-    bool tilesPerLook_ = false;
     face::LooksTiles tiles_;
 };

@@ -70,7 +70,7 @@ void Face::OnMainUniforms(ffgl::GlProgram& program) {
     if (location >= 0) glUniform2fv(location, kMaxFaces, slots.cardOff[0].data());
 
     if (tileTable_)
-        tiles_.write(program, Quad(), fx::unit::kEffectTiles, tilesPerLook_ ? static_cast<size_t>(style) : 0,
+        tiles_.write(program, Quad(), fx::unit::kEffectTiles, static_cast<size_t>(style),
                      kLooks[static_cast<size_t>(style)].parts, slots.count,
                      [this](ffgl::GlProgram& table) { SendParams(table); });
 }

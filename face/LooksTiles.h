@@ -23,10 +23,11 @@ public:
     // or one per look, in the order of the table of looks.
     bool compile(std::string_view vertexText, const std::vector<std::string>& fragmentTexts);
     // With the main program in use and its uniforms set: sets its tile grid, writes the table
-    // with program `variant` (with the lists of each of the first `slots` faces' parts when
-    // `withParts`) and binds it to `unit` for the main program's tileTex. The table pass gets the
-    // controls from `sendParams` and every other uniform value the main program has. The main
-    // program stays in use; framebuffer and viewport are put back.
+    // with the program of look `variant` (the one program, when there is one), with the lists of
+    // each of the first `slots` faces' parts when `withParts`, and binds it to `unit` for the main
+    // program's tileTex. The table pass gets the controls from `sendParams` and every other
+    // uniform value the main program has. The main program stays in use; framebuffer and viewport
+    // are put back.
     void write(ffgl::GlProgram& main, const ffgl::ScreenQuad& quad, GLuint unit, size_t variant, bool withParts,
                int slots, const std::function<void(ffgl::GlProgram&)>& sendParams);
     void release();
