@@ -162,8 +162,20 @@ vec4 lookFlowerVeil()
     return result;
 }
 
-// Blossoms stand within the band's bounds the look tests (lp as it tests it, after the curve);
-// undoing the curve, the band lies in this box along the face's own axes.
+// The range of dot( d, a ) for d in the rectangle dlo..dhi, from the ends of each component (no
+// difference of large numbers, so a rectangle reaching out without end keeps its finite side).
+vec2 veilAlong( vec2 a, vec2 dlo, vec2 dhi )
+{
+    vec2 p = a * dlo, q = a * dhi;
+    vec2 lowest = min( p, q ), highest = max( p, q );
+    return vec2( lowest.x + lowest.y, highest.x + highest.y );
+}
+
+// Blossoms stand within the band's bounds the look tests, on lp after the curve: |lp.x| and |lp.y|
+// within the band's half size plus the blossom reach, and |lp.y| within the ellipse narrowed at
+// |lp.x|. The rectangle's place along the face's axes before the curve is a range of x and of y;
+// the curve adds g(x) = x * x / halfW * 0.6 + 0.12 x to y, which over a range of x lies between
+// its values at the ends and its lowest point, at x = -0.1 halfW.
 bool reachFlowerVeil( int i, vec2 lo, vec2 hi )
 {
     if ( faceInfo[i].x < 0.05 ) return false;
@@ -174,11 +186,25 @@ bool reachFlowerVeil( int i, vec2 lo, vec2 hi )
     if ( length( f.e2 - f.e1 ) < 0.001 ) return true;  // axes shorter than unit: no bound here
     vec2 ec = ( f.e1 + f.e2 ) * 0.5 + 0.08 * ed * ay;
     float halfW = ed * Veil_Width;
+    float halfH = ed * Veil_Height;
     float reach = 1.3 * 0.09 * ed * Bloom_Size + 0.01 * ed;
     float X = ( 1.35 * halfW + reach ) * 1.001;
-    float Y = ( 1.35 * ed * Veil_Height + reach ) * 1.001;
-    // lp.y before the curve is lp.y after it less x * x / halfW * 0.6 + 0.12 x, for |x| <= X.
-    float bend = X * X / max( halfW, 1e-4 ) * 0.6;
-    float y0 = -Y - bend - 0.12 * X, y1 = Y + 0.12 * X;
-    return boxMeets( ec + ay * ( 0.5 * ( y0 + y1 ) ), abs( ax ) * X + abs( ay ) * ( 0.5 * ( y1 - y0 ) ) * 1.001, lo, hi );
+    float Y = ( 1.35 * halfH + reach ) * 1.001;
+    vec2 xs = veilAlong( ax, lo - ec, hi - ec );
+    vec2 ys = veilAlong( ay, lo - ec, hi - ec );
+    xs = vec2( max( xs.x, -X ), min( xs.y, X ) );
+    if ( xs.x > xs.y ) return false;
+    float bendBy = 0.6 / max( halfW, 1e-4 );
+    float xm = clamp( -0.1 * halfW, xs.x, xs.y );
+    vec3 g = vec3( xs.x, xs.y, xm ) * vec3( xs.x, xs.y, xm ) * bendBy + 0.12 * vec3( xs.x, xs.y, xm );
+    // lp.y after the curve, with a margin for rounding far below the rectangle's two-pixel one.
+    vec2 y = vec2( ys.x + min( min( g.x, g.y ), g.z ), ys.y + max( g.x, g.y ) );
+    float slack = 1e-4 * ( abs( y.x ) + abs( y.y ) + Y );
+    float nearest = y.x > 0.0 ? y.x : ( y.y < 0.0 ? -y.y : 0.0 );
+    if ( nearest > Y + slack ) return false;
+    if ( halfW <= 1e-3 ) return true;
+    // The ellipse is widest at the smallest |x| in range.
+    float m = max( ( xs.x > 0.0 ? xs.x : ( xs.y < 0.0 ? -xs.y : 0.0 ) ) - reach * 1.001, 0.0 );
+    float across = max( halfH * veilProfile( m, halfW ), 1e-4 ) * sqrt( max( 1.35 * 1.35 - ( m / halfW ) * ( m / halfW ), 0.0 ) );
+    return nearest <= ( 1.001 * across + 1.001 * reach ) * 1.001 + slack;
 }
