@@ -51,6 +51,13 @@ float veilReach( VeilLayer v, VeilCell k )
     return v.c2 * ( 0.4 + 0.4 * k.h.x ) * ( 0.75 + 0.5 * k.inBand ) * edge;
 }
 
+// The half height of the band's ellipse (1.35 times the band's half size, narrowing with the band)
+// at a distance m along it from the middle.
+float veilAcross( float m, float halfW, float halfH )
+{
+    return max( halfH * veilProfile( m, halfW ), 1e-4 ) * sqrt( max( 1.35 * 1.35 - ( m / halfW ) * ( m / halfW ), 0.0 ) );
+}
+
 // Bit layer * 9 + ( oy + 1 ) * 3 + ox + 1 for each cell whose blossom can show at the pixel: the
 // density lets it stand (the clump factor is at most 1) and the pixel lies within the blossom's
 // reach. Every cell unculled.
@@ -97,7 +104,7 @@ vec4 flowerVeil( int i )
     if ( looksCulled && halfW > 1e-3 )
     {
         float m = max( abs( lp.x ) - reach, 0.0 );
-        float across = max( halfH * veilProfile( m, halfW ), 1e-4 ) * sqrt( max( 1.35 * 1.35 - ( m / halfW ) * ( m / halfW ), 0.0 ) );
+        float across = veilAcross( m, halfW, halfH );
         if ( abs( lp.y ) > 1.001 * across + 1.001 * reach ) return vec4( 0.0 );
     }
 
@@ -205,6 +212,6 @@ bool reachFlowerVeil( int i, vec2 lo, vec2 hi )
     if ( halfW <= 1e-3 ) return true;
     // The ellipse is widest at the smallest |x| in range.
     float m = max( ( xs.x > 0.0 ? xs.x : ( xs.y < 0.0 ? -xs.y : 0.0 ) ) - reach * 1.001, 0.0 );
-    float across = max( halfH * veilProfile( m, halfW ), 1e-4 ) * sqrt( max( 1.35 * 1.35 - ( m / halfW ) * ( m / halfW ), 0.0 ) );
+    float across = veilAcross( m, halfW, halfH );
     return nearest <= ( 1.001 * across + 1.001 * reach ) * 1.001 + slack;
 }
