@@ -1,5 +1,8 @@
 // "Flower Veil": a dense band of small white blossoms wrapped round the head across the eyes.
 
+// How far the band curves round the head (added to lp.y) at a place x along it; lowest at x = -0.1 halfW.
+float veilBend( float x, float halfW ) { return x * x / max( halfW, 1e-4 ) * 0.6 + 0.12 * x; }
+
 // Where the band is, as a fraction of its half height, at a place x along it.
 float veilProfile( float x, float halfW ) { return 1.0 - 0.35 * smoothstep( 0.4, 1.0, abs( x ) / halfW ); }
 
@@ -93,7 +96,7 @@ vec4 flowerVeil( int i )
     float halfH = ed * Veil_Height;
     float cs = 0.09 * ed * Bloom_Size;
     // Curve the band round the head.
-    lp.y += lp.x * lp.x / max( halfW, 1e-4 ) * 0.6 + 0.12 * lp.x;
+    lp.y += veilBend( lp.x, halfW );
     // Blossoms stand only where the band weight is above zero (1.35 of the band's half size),
     // and none is wider than its cell (1.3 cs at most) plus the sideways drift.
     float reach = 1.3 * cs + 0.01 * ed;
@@ -169,6 +172,9 @@ vec4 lookFlowerVeil()
     return result;
 }
 
+// The smallest |v| for v in the range r.x..r.y.
+float veilNearest( vec2 r ) { return r.x > 0.0 ? r.x : ( r.y < 0.0 ? -r.y : 0.0 ); }
+
 // The range of dot( d, a ) for d in the rectangle dlo..dhi, from the ends of each component (no
 // difference of large numbers, so a rectangle reaching out without end keeps its finite side).
 vec2 veilAlong( vec2 a, vec2 dlo, vec2 dhi )
@@ -181,8 +187,8 @@ vec2 veilAlong( vec2 a, vec2 dlo, vec2 dhi )
 // Blossoms stand within the band's bounds the look tests, on lp after the curve: |lp.x| and |lp.y|
 // within the band's half size plus the blossom reach, and |lp.y| within the ellipse narrowed at
 // |lp.x|. The rectangle's place along the face's axes before the curve is a range of x and of y;
-// the curve adds g(x) = x * x / halfW * 0.6 + 0.12 x to y, which over a range of x lies between
-// its values at the ends and its lowest point, at x = -0.1 halfW.
+// the curve (veilBend) adds to y what over a range of x lies between its values at the ends and at
+// its lowest point.
 bool reachFlowerVeil( int i, vec2 lo, vec2 hi )
 {
     if ( faceInfo[i].x < 0.05 ) return false;
@@ -201,17 +207,15 @@ bool reachFlowerVeil( int i, vec2 lo, vec2 hi )
     vec2 ys = veilAlong( ay, lo - ec, hi - ec );
     xs = vec2( max( xs.x, -X ), min( xs.y, X ) );
     if ( xs.x > xs.y ) return false;
-    float bendBy = 0.6 / max( halfW, 1e-4 );
-    float xm = clamp( -0.1 * halfW, xs.x, xs.y );
-    vec3 g = vec3( xs.x, xs.y, xm ) * vec3( xs.x, xs.y, xm ) * bendBy + 0.12 * vec3( xs.x, xs.y, xm );
+    vec3 g = vec3( veilBend( xs.x, halfW ), veilBend( xs.y, halfW ), veilBend( clamp( -0.1 * halfW, xs.x, xs.y ), halfW ) );
     // lp.y after the curve, with a margin for rounding far below the rectangle's two-pixel one.
     vec2 y = vec2( ys.x + min( min( g.x, g.y ), g.z ), ys.y + max( g.x, g.y ) );
     float slack = 1e-4 * ( abs( y.x ) + abs( y.y ) + Y );
-    float nearest = y.x > 0.0 ? y.x : ( y.y < 0.0 ? -y.y : 0.0 );
+    float nearest = veilNearest( y );
     if ( nearest > Y + slack ) return false;
     if ( halfW <= 1e-3 ) return true;
     // The ellipse is widest at the smallest |x| in range.
-    float m = max( ( xs.x > 0.0 ? xs.x : ( xs.y < 0.0 ? -xs.y : 0.0 ) ) - reach * 1.001, 0.0 );
+    float m = max( veilNearest( xs ) - reach * 1.001, 0.0 );
     float across = veilAcross( m, halfW, halfH );
     return nearest <= ( 1.001 * across + 1.001 * reach ) * 1.001 + slack;
 }
