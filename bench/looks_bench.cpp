@@ -28,7 +28,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: bench-looks [--frames N] [--size WxH] [--look NAME]... [--save FOLDER] [--shipped]\n"
+    "usage: bench-looks [--frames N] [--size WxH] [--look NAME]... [--save FOLDER] [--shipped] [--main-pass]\n"
     "  Prints, per look, the median frame time beyond the fixed cost (the same effect drawing the\n"
     "  plain picture with the same faces) with 0, 1, 24 grid and 24 crowd faces, and the ratios\n"
     "  1 : 0 and 24 : 1, three ways: as shipped (screen tiles, a program per look), with one\n"
@@ -36,7 +36,9 @@ constexpr const char* kUsage =
     "  switching to the look with one face. Defaults: 5 frames, 1280x720, every look.\n"
     "  --save FOLDER also writes the last shipped frame of each look and scene there as\n"
     "  LOOK-SCENE.png (the folder must exist).\n"
-    "  --shipped times only the shipped way (quicker, for work on a look).\n";
+    "  --shipped times only the shipped way (quicker, for work on a look).\n"
+    "  --main-pass times the main pass alone on the GPU's clock (FX_PASS_TIMES, which also prints\n"
+    "  its lines), beyond the plain picture's main pass: steadier than whole frames.\n";
 
 class BenchFace : public Face {
 public:
@@ -87,11 +89,18 @@ double frameMs(Face& face, orvtest::HostFrame& host) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
+// The frame's time as measured: the whole frame, or with --main-pass its main pass alone.
+double measuredMs(Face& face, orvtest::HostFrame& host, bool mainPass) {
+    const double whole = frameMs(face, host);
+    return mainPass ? face.PassTimes().lastFrameMs(fx::Stage::Main) : whole;
+}
+
 struct Options {
     int frames = 5, w = 1280, h = 720;
     std::vector<bool> chosen = std::vector<bool>(face::kLooks.size(), false);
     std::string saveFolder;
     bool shippedOnly = false;
+    bool mainPass = false;
 };
 
 void save(const orvtest::HostFrame& host, const std::string& path) {
@@ -122,6 +131,8 @@ int parse(int argc, char** argv, Options& o, bool& quit) {
                    o.h <= 8192) {
         } else if (!std::strcmp(a, "--shipped")) {
             o.shippedOnly = true;
+        } else if (!std::strcmp(a, "--main-pass")) {
+            o.mainPass = true;
         } else if (!std::strcmp(a, "--save") && hasValue) {
             o.saveFolder = argv[++i];
         } else if (!std::strcmp(a, "--look") && hasValue) {
@@ -135,7 +146,7 @@ int parse(int argc, char** argv, Options& o, bool& quit) {
                 return 2;
             }
         } else {
-            std::fputs("bench-looks: flags are --frames N, --size WxH, --look NAME, --save FOLDER, --shipped and --help\n", stderr);
+            std::fputs("bench-looks: flags are --frames N, --size WxH, --look NAME, --save FOLDER, --shipped, --main-pass and --help\n", stderr);
             quit = true;
             return 2;
         }
@@ -151,6 +162,8 @@ int main(int argc, char** argv) {
     bool quit = false;
     const int status = parse(argc, argv, o, quit);
     if (quit) return status;
+    // Read once per process, before the first effect is made.
+    if (o.mainPass) setenv("FX_PASS_TIMES", "1", 1);
     if (!orvtest::useSharedGLContext()) {
         std::fputs("bench-looks: no headless OpenGL context\n", stderr);
         return 1;
@@ -192,11 +205,11 @@ int main(int argc, char** argv) {
             std::vector<double> first(faces.size());
             for (size_t v = 0; v < faces.size(); ++v) {
                 if (v > 0) faces[v]->set("Style", static_cast<float>(l));
-                first[v] = frameMs(*faces[v], host);
+                first[v] = measuredMs(*faces[v], host, o.mainPass);
             }
             std::vector<std::vector<double>> ms(faces.size());
             for (int i = 0; i < o.frames; ++i)
-                for (size_t v = 0; v < faces.size(); ++v) ms[v].push_back(frameMs(*faces[v], host));
+                for (size_t v = 0; v < faces.size(); ++v) ms[v].push_back(measuredMs(*faces[v], host, o.mainPass));
             if (!o.saveFolder.empty()) {
                 frameMs(*faces[1], host);
                 save(host, o.saveFolder + "/" + std::string(face::kLooks[l].name) + "-" + setNames[n] + ".png");
@@ -210,9 +223,10 @@ int main(int argc, char** argv) {
         for (auto& f : faces) f->DeInitGL();
     }
     std::fprintf(stderr, "\n");
-    std::printf("Median of %d frames at %d x %d, ms beyond the fixed cost with 0 / 1 / 24 grid / 24 crowd faces;\n"
+    std::printf("Median of %d frames at %d x %d, ms beyond the fixed cost (%s) with 0 / 1 / 24 grid / 24 crowd faces;\n"
                 "switch: the first frame after changing to the look, with one face\n\n",
-                o.frames, o.w, o.h);
+                o.frames, o.w, o.h,
+                o.mainPass ? "main pass alone, less the plain picture's main pass" : "whole frames");
     std::printf("| look |");
     for (int w = 0; w < wayCount; ++w)
         std::printf(" %s: 0 / 1 / 24 / crowd ms | 1 : 0 | 24 : 1 | crowd : 1 | switch ms |", ways[w].name);

@@ -24,6 +24,8 @@ public:
     ~FXBase() override = default;
 
     const fx::FXConfig& Config() const { return config_; }
+    // The pass timing (on with FX_PASS_TIMES set), for measuring.
+    const fx::PassTiming& PassTimes() const { return passTiming_; }
 
 protected:
     // Opt-ins, called by the effect's constructor before SetupFX; they allocate nothing.

@@ -28,11 +28,13 @@ void PassTiming::end() {
     std::array<GLuint64, kStageCount + 1> stamps{};
     for (int k = 0; k <= kStageCount; ++k)
         if (k == kStageCount || pending_[k]) glGetQueryObjectui64v(queries_[k], GL_QUERY_RESULT, &stamps[k]);  // waits
+    last_.fill(0.0);
     for (int k = 0; k < kStageCount; ++k) {
         if (!pending_[k]) continue;
         int next = k + 1;
         while (next < kStageCount && !pending_[next]) ++next;
-        if (stamps[next] > stamps[k]) sums_[k] += static_cast<double>(stamps[next] - stamps[k]) / 1e6;
+        if (stamps[next] > stamps[k]) last_[k] = static_cast<double>(stamps[next] - stamps[k]) / 1e6;
+        sums_[k] += last_[k];
         pending_[k] = false;
     }
     if (++frames_ < kFramesPerLine) return;

@@ -34,6 +34,9 @@ public:
     void release();
 
     bool on() const { return on_; }
+    // The GPU time of a stage in the last frame that ended, in milliseconds (0 when the stage was
+    // not marked in it, or timing is off).
+    double lastFrameMs(Stage stage) const { return last_[static_cast<int>(stage)]; }
     bool queriesCreated() const { return queries_[0] != 0; }
 
     // The printed line for the sums of `frames` frames.
@@ -46,6 +49,7 @@ private:
     std::array<GLuint, kStageCount + 1> queries_{};
     std::array<bool, kStageCount> pending_{};
     std::array<double, kStageCount> sums_{};
+    std::array<double, kStageCount> last_{};
     int frames_ = 0;
 };
 

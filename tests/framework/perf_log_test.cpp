@@ -8,11 +8,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <set>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -227,13 +231,35 @@ TEST_F(PassTimingTest, PrintsAllEightStagesEveryThirtyFramesAndDeletesItsQueries
         for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;) all.append(buffer, n);
         return all;
     };
+    // The first line averages the first 30 frames' own figures.
+    std::array<double, fx::kStageCount> sums{};
     for (int frame = 1; frame <= 60; ++frame) {
-        for (int k = 0; k < fx::kStageCount; ++k) timing.mark(static_cast<fx::Stage>(k));
+        for (int k = 0; k < fx::kStageCount; ++k) {
+            timing.mark(static_cast<fx::Stage>(k));
+            // Something to time in one stage, so that the figures are not all zero.
+            if (k == static_cast<int>(fx::Stage::Main)) {
+                glFinish();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
         timing.end();
+        for (int k = 0; k < fx::kStageCount; ++k) {
+            const double ms = timing.lastFrameMs(static_cast<fx::Stage>(k));
+            EXPECT_GE(ms, 0.0);
+            if (frame <= 30) sums[k] += ms;
+        }
         if (frame == 29) {
             EXPECT_EQ(text(), "") << "a line before the 30th frame";
         }
     }
+    std::FILE* expected = std::tmpfile();
+    ASSERT_NE(expected, nullptr);
+    fx::PassTiming::print(expected, sums, 30);
+    std::rewind(expected);
+    char first[256] = {};
+    ASSERT_NE(std::fgets(first, sizeof first, expected), nullptr);
+    std::fclose(expected);
+    EXPECT_EQ(text().substr(0, std::strlen(first)), first);
     const std::regex line(
         R"(passes ms: stab \d+\.\d{3} fields \d+\.\d{3} hist \d+\.\d{3} pre \d+\.\d{3} state \d+\.\d{3} main \d+\.\d{3} blit \d+\.\d{3} debris \d+\.\d{3}\n)");
     const std::string all = text();
@@ -244,6 +270,11 @@ TEST_F(PassTimingTest, PrintsAllEightStagesEveryThirtyFramesAndDeletesItsQueries
         ++count;
     }
     EXPECT_EQ(count, 2);
+    // A stage not marked in a frame has no figure for it.
+    timing.mark(fx::Stage::Main);
+    timing.end();
+    EXPECT_EQ(timing.lastFrameMs(fx::Stage::Stab), 0.0);
+    EXPECT_EQ(timing.lastFrameMs(fx::Stage::Blit), 0.0);
     ASSERT_TRUE(timing.queriesCreated());
     timing.release();
     EXPECT_FALSE(timing.queriesCreated());
