@@ -10,7 +10,6 @@
 
 #include <array>
 #include <chrono>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -223,14 +222,15 @@ TEST_F(PassTimingTest, PrintsAllEightStagesEveryThirtyFramesAndDeletesItsQueries
     std::FILE* out = std::tmpfile();
     ASSERT_NE(out, nullptr);
     fx::PassTiming timing(true, out);
-    auto text = [&] {
-        std::fflush(out);
-        std::rewind(out);
+    auto textOf = [](std::FILE* file) {
+        std::fflush(file);
+        std::rewind(file);
         std::string all;
         char buffer[1024];
-        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;) all.append(buffer, n);
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) all.append(buffer, n);
         return all;
     };
+    auto text = [&] { return textOf(out); };
     // The first line averages the first 30 frames' own figures.
     std::array<double, fx::kStageCount> sums{};
     for (int frame = 1; frame <= 60; ++frame) {
@@ -255,11 +255,9 @@ TEST_F(PassTimingTest, PrintsAllEightStagesEveryThirtyFramesAndDeletesItsQueries
     std::FILE* expected = std::tmpfile();
     ASSERT_NE(expected, nullptr);
     fx::PassTiming::print(expected, sums, 30);
-    std::rewind(expected);
-    char first[256] = {};
-    ASSERT_NE(std::fgets(first, sizeof first, expected), nullptr);
+    const std::string first = textOf(expected);
     std::fclose(expected);
-    EXPECT_EQ(text().substr(0, std::strlen(first)), first);
+    EXPECT_EQ(text().substr(0, first.size()), first);
     const std::regex line(
         R"(passes ms: stab \d+\.\d{3} fields \d+\.\d{3} hist \d+\.\d{3} pre \d+\.\d{3} state \d+\.\d{3} main \d+\.\d{3} blit \d+\.\d{3} debris \d+\.\d{3}\n)");
     const std::string all = text();
