@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -44,6 +45,8 @@ struct Scene {
     // Frames before the looks are compared; faces reach full strength (and can hide what lies
     // under them) after about 50.
     int frames = 4;
+    // Only this look, where the scene tests one look's bound alone (every look when empty).
+    std::string_view onlyLook = {};
 };
 
 std::vector<orvtest::StubFace> grid(int n) {
@@ -88,6 +91,10 @@ std::vector<Scene> scenes() {
           {"Veil_Height", 1.5f}, {"Bloom_Size", 3.0f}, {"Card_Size", 3.0f}, {"Card_Aspect", 0.4f}, {"Zoom", 2.0f},
           {"Offset", 3.0f}, {"Slices", 1.0f}, {"Card_Zoom", 3.0f}, {"Background", 1.0f}, {"Card_Spacing", 0.0f},
           {"Card_Tilt", 1.0f}}},
+        // Tiles far smaller than the veil, so that one left out beyond a band bound drawn too
+        // tight drops the few blossoms standing at the band's thin edge.
+        {"a veil many tiles tall, its band's ends in the frame", 480, 400, {{0.25f, 0.15f, 0.75f, 0.85f, 90}},
+         {{"Veil_Width", 0.6f}, {"Veil_Height", 1.5f}, {"Bloom_Size", 0.3f}}, false, 4, "Flower Veil"},
     };
 }
 
@@ -170,6 +177,7 @@ TEST_F(LooksCulling, EveryLookDrawsTheFramesOfThePlainLoopsOverEveryFace) {
         };
         for (int i = 0; i < scene.frames; ++i) frame(i % 2 ? face::kStyleSablorne : face::kStyleEyeClone);
         for (size_t look = 0; look < face::kLooks.size(); ++look) {
+            if (!scene.onlyLook.empty() && face::kLooks[look].name != scene.onlyLook) continue;
             SCOPED_TRACE(face::kLooks[look].name);
             frame(static_cast<int>(look));
             const auto a = orvtest::readPixels(culledHost.framebuffer(), 0, 0, scene.w, scene.h);
