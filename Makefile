@@ -38,7 +38,7 @@ SANITIZE_OPTIONS = abort_on_error=1:halt_on_error=1:print_stacktrace=1
 # suppression can name them: those run with address and undefined-behaviour checks but no leak
 # check. The others keep leak checks on, with the runtime's own allocations suppressed
 # (tests/lsan.supp), since any process that sets up the face effect loads the runtime.
-RUNS_THE_DETECTOR_RUNTIME = ModuleHost\.|ffgl_host_renders_the_module|ffgl_host_shows_the_stage_times|LogoInFrame\.|ffgl_host_tracks_faces
+RUNS_THE_DETECTOR_RUNTIME = ModuleHost\.|ffgl_host_renders_the_module|ffgl_host_shows_the_stage_times|LogoInFrame\.|ffgl_host_tracks_faces|TrackingClip\.
 LEAK_SUPPRESSIONS = LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp
 test-sanitize: setup
 	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_SANITIZE=ON -DORV_BUILD_BENCH=OFF \

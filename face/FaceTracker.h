@@ -19,6 +19,10 @@ struct TrackerSettings {
 // Intersection over union of two boxes (x0, y0, x1, y1); 0 when the union is empty.
 float boxOverlap(const Vec4& a, const Vec4& b);
 
+// Where a track's face is expected in the next published list: its last matched box moved on by
+// its velocity for every list since that match (five at most).
+Vec4 predictedBox(const FaceTrack& track);
+
 class FaceTracker {
 public:
     // `firstId`: the identity of the first track (1; tests start elsewhere).

@@ -34,6 +34,9 @@ struct FaceTrack {
     Vec4 targetNoseMouth{};
     int32_t labelX = -1, labelY = -1, labelScore = -1;
     double labelTime = -1.0;
+    // How far the box's centre moved per published list between its last two matched detections
+    // (zero for a new track): where the face is expected in the next list.
+    Vec2 velocity{};
 };
 
 }  // namespace face

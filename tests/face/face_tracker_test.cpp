@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -210,6 +212,146 @@ TEST(FaceTracker, ATrackMatchedAgainWhileFadingComesBack) {
     EXPECT_EQ(tracker.tracks()[0].misses, 0);
     EXPECT_GT(tracker.tracks()[0].alpha, fading);
     EXPECT_EQ(tracker.tracks()[0].id, 1);
+}
+
+// ---- Matching faces in motion ---------------------------------------------------------------
+
+// A face 45 x 45 pixels of a 640 x 360 picture, by its centre.
+constexpr float kFaceW = 45.0f / 640.0f, kFaceH = 45.0f / 360.0f;
+FaceDetection faceAt(float cx, float cy, float scale = 1.0f) {
+    const float w = kFaceW * scale, h = kFaceH * scale;
+    return det(cx - w / 2, cy - h / 2, cx + w / 2, cy + h / 2);
+}
+
+// Back and forth between two places, `speed` a step, starting at `from` towards `to`.
+float sweep(float from, float to, float speed, int step) {
+    const float span = to - from, travelled = std::fmod(speed * static_cast<float>(step), 2 * span);
+    return from + (travelled <= span ? travelled : 2 * span - travelled);
+}
+
+// Identities seen at every step of a run: lists published every `every` frames, frames between
+// without a list, as the worker publishes them while it detects.
+struct ListRun {
+    FaceTracker tracker;
+    TrackerSettings settings;
+    int every = 1;
+    void list(const std::vector<FaceDetection>& faces) {
+        tracker.step(settings, &faces);
+        for (int i = 1; i < every; ++i) tracker.step(settings, nullptr);
+    }
+    std::vector<int32_t> ids() const {
+        std::vector<int32_t> out;
+        for (const auto& t : tracker.tracks()) out.push_back(t.id);
+        return out;
+    }
+};
+
+TEST(FaceTrackerMotion, OneFaceSweepingBackAndForthKeepsOneIdentity) {
+    // Speeds in face widths per published list; lists every 1, 3 and 8 frames (a face matched by
+    // its place alone loses its track from two thirds of a width a list on).
+    for (const float widthsPerList : {0.25f, 0.5f, 1.0f, 1.5f})
+        for (const int every : {1, 3, 8}) {
+            ListRun run;
+            run.every = every;
+            for (int list = 0; list < 60; ++list) {
+                const float x = sweep(0.1f, 0.9f, widthsPerList * kFaceW, list);
+                run.list({faceAt(x, 0.5f + 0.1f * std::sin(list * 0.3f) * kFaceH)});
+                ASSERT_EQ(run.ids(), std::vector<int32_t>{1})
+                    << widthsPerList << " widths a list, a list every " << every << " frames, list " << list;
+            }
+        }
+}
+
+TEST(FaceTrackerMotion, FacesMovingSideBySideOrCrossingKeepTheirIdentities) {
+    struct Case {
+        const char* what;
+        float speed;    // face widths per list
+        float gap;      // centre to centre at the start, in face widths
+        bool crossing;  // the second face moves the other way
+        float yOffset;  // the second face's height above the first, in face heights
+    } cases[] = {
+        {"side by side, slow", 0.25f, 1.6f, false, 0.0f},
+        {"side by side", 0.5f, 1.6f, false, 0.0f},
+        {"side by side, a width a list", 1.0f, 1.6f, false, 0.0f},
+        {"side by side, fast", 1.5f, 2.5f, false, 0.0f},
+        {"one above the other", 1.0f, 0.0f, false, 1.5f},
+        // Crossing at one height: at the closest list the faces cover each other by less than half.
+        {"crossing", 0.5f, 8.5f, true, 0.0f},
+        {"crossing, fast", 1.5f, 8.25f, true, 0.0f},
+        {"crossing, slightly apart", 1.0f, 8.5f, true, 0.3f},
+    };
+    for (const auto& c : cases)
+        for (const int every : {1, 3, 8}) {
+            ListRun run;
+            run.every = every;
+            const float step = c.speed * kFaceW;
+            const float ax = 0.2f, bx = ax + c.gap * kFaceW;
+            float mostCovered = 0.0f;
+            for (int list = 0; list < 12; ++list) {
+                const FaceDetection a = faceAt(ax + step * list, 0.5f);
+                const FaceDetection b = faceAt(bx + (c.crossing ? -step : step) * list, 0.5f + c.yOffset * kFaceH);
+                mostCovered = std::max(mostCovered, face::boxOverlap({a.x0, a.y0, a.x1, a.y1}, {b.x0, b.y0, b.x1, b.y1}));
+                run.list({a, b});
+                ASSERT_EQ(run.ids(), (std::vector<int32_t>{1, 2})) << c.what << ", every " << every << ", list " << list;
+                const auto& tracks = run.tracker.tracks();
+                EXPECT_EQ(tracks[0].targetBox[0], a.x0) << c.what << ", list " << list;
+                EXPECT_EQ(tracks[1].targetBox[0], b.x0) << c.what << ", list " << list;
+            }
+            if (c.crossing) {
+                EXPECT_LT(mostCovered, 0.5f) << c.what;
+            }
+        }
+}
+
+TEST(FaceTrackerMotion, AFaceElsewhereIsANewIdentity) {
+    struct Case {
+        const char* what;
+        float dx, dy;  // where the face is in the second list, in face widths and heights
+        float scale;   // its size against the first
+        bool sameIdentity;
+    } cases[] = {
+        {"still", 0.0f, 0.0f, 1.0f, true},
+        {"a width and a half on", 1.5f, 0.0f, 1.0f, true},
+        {"a face three widths away", 3.0f, 0.0f, 1.0f, false},
+        {"three heights up", 0.0f, 3.0f, 1.0f, false},
+        {"across the frame", 10.0f, 0.0f, 1.0f, false},
+        {"next to it but twice the size", 1.2f, 0.0f, 2.0f, false},
+    };
+    for (const auto& c : cases) {
+        ListRun run;
+        run.list({faceAt(0.2f, 0.5f)});
+        run.list({faceAt(0.2f + c.dx * kFaceW, 0.5f + c.dy * kFaceH, c.scale)});
+        const auto ids = run.ids();
+        if (c.sameIdentity)
+            EXPECT_EQ(ids, std::vector<int32_t>{1}) << c.what;
+        else
+            EXPECT_EQ(ids, (std::vector<int32_t>{1, 2})) << c.what;  // the first fades, the second is new
+    }
+    // A moving face that vanishes while another appears three widths beyond where it was going.
+    ListRun run;
+    for (int list = 0; list < 5; ++list) run.list({faceAt(0.2f + 0.5f * kFaceW * list, 0.5f)});
+    run.list({faceAt(0.2f + 0.5f * kFaceW * 5 + 3.0f * kFaceW, 0.5f)});
+    EXPECT_EQ(run.ids(), (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(run.tracker.tracks()[0].misses, 1);
+}
+
+TEST(FaceTrackerMotion, AStillFaceIsExpectedWhereItIsAndAMovingOneAhead) {
+    ListRun run;
+    for (int list = 0; list < 3; ++list) run.list({faceAt(0.3f, 0.5f)});
+    const auto& still = run.tracker.tracks()[0];
+    EXPECT_EQ(still.velocity, (face::Vec2{0.0f, 0.0f}));
+    EXPECT_EQ(face::predictedBox(still), still.targetBox);
+
+    ListRun moving;
+    moving.list({faceAt(0.3f, 0.5f)});
+    moving.list({faceAt(0.3f + kFaceW, 0.5f)});
+    moving.list({});  // a list without it: the next is expected two steps on
+    const auto& t = moving.tracker.tracks()[0];
+    EXPECT_NEAR(t.velocity[0], kFaceW, 1e-6f);
+    EXPECT_NEAR(face::predictedBox(t)[0], t.targetBox[0] + 2 * kFaceW, 1e-6f);
+    moving.list({faceAt(0.3f + 3 * kFaceW, 0.5f)});  // found again where it was expected
+    EXPECT_EQ(moving.ids(), std::vector<int32_t>{1});
+    EXPECT_NEAR(t.velocity[0], kFaceW, 1e-6f);  // two widths over two lists
 }
 
 }  // namespace
