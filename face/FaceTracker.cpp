@@ -26,6 +26,8 @@ constexpr int kMostListsAhead = 5;
 constexpr float kPathGate = 1.75f;
 constexpr float kPathGatePerMiss = 0.5f;
 constexpr float kWidthRatio = 1.5f;
+// Two faces moved alike when their moves per list differ by at most this much of a box.
+constexpr float kAlike = 0.5f;
 
 int listsAhead(const FaceTrack& t) { return std::min(t.misses + 1, kMostListsAhead); }
 
@@ -57,6 +59,19 @@ float pathDistance(const FaceTrack& t, const FaceDetection& det) {
     const float distance =
         distanceFromPath(centreOf(boxOf(det)), centreOf(t.targetBox), centreOf(predictedBox(t)), w, h);
     return distance <= gate ? distance : kOutOfReach;
+}
+
+
+// Whether track `a` moving to `da` and track `b` moving to `db` would have moved alike: per list,
+// within half of a's box across and up and down.
+bool movedAlike(const FaceTrack& a, const FaceDetection& da, const FaceTrack& b, const FaceDetection& db) {
+    const Vec2 fromA = centreOf(a.targetBox), toA = centreOf(boxOf(da));
+    const Vec2 fromB = centreOf(b.targetBox), toB = centreOf(boxOf(db));
+    const float listsA = static_cast<float>(a.misses + 1), listsB = static_cast<float>(b.misses + 1);
+    const float w = a.targetBox[2] - a.targetBox[0], h = a.targetBox[3] - a.targetBox[1];
+    const float dx = ((toA[0] - fromA[0]) / listsA - (toB[0] - fromB[0]) / listsB) / w;
+    const float dy = ((toA[1] - fromA[1]) / listsA - (toB[1] - fromB[1]) / listsB) / h;
+    return dx * dx + dy * dy <= kAlike * kAlike;
 }
 
 }  // namespace
@@ -133,10 +148,11 @@ void FaceTracker::match(const TrackerSettings& s, const std::vector<FaceDetectio
         choose(i, best);
     }
 
-    // Last round, for a track still without one: a track that took, by its place alone, a
-    // detection along this one's way gives it up when a free detection lies along its own way.
-    // Two faces side by side that start to move together are found so, where the one behind would
-    // otherwise take its neighbour's new place and both lose their identities.
+    // Last round, for a track still without one: a track that took a detection along this one's
+    // way gives it up when a free detection lies along its own way and the two faces would then
+    // have moved alike (within half a box a list). Two faces side by side that start to move
+    // together are found so, where the one behind would otherwise take its neighbour's new place
+    // and both lose their identities; a face missed beside a still one leaves that one its own.
     for (size_t i = 0; i < tracks_.size(); ++i) {
         if (pick[i] != kNone) continue;
         size_t giver = 0;
@@ -144,11 +160,13 @@ void FaceTracker::match(const TrackerSettings& s, const std::vector<FaceDetectio
         float bestSum = 0.0f;
         for (size_t k = 0; k < tracks_.size(); ++k) {
             if (pick[k] == kNone) continue;
-            const float toThis = pathDistance(tracks_[i], d[static_cast<size_t>(pick[k])]);
+            const FaceDetection& wanted = d[static_cast<size_t>(pick[k])];
+            const float toThis = pathDistance(tracks_[i], wanted);
             if (!(toThis < kOutOfReach)) continue;
             for (size_t j = 0; j < d.size(); ++j) {
                 const float toGiver = isFree(j) ? pathDistance(tracks_[k], d[j]) : kOutOfReach;
-                if (toGiver < kOutOfReach && (given == kNone || toThis + toGiver < bestSum)) {
+                if (!(toGiver < kOutOfReach) || !movedAlike(tracks_[i], wanted, tracks_[k], d[j])) continue;
+                if (given == kNone || toThis + toGiver < bestSum) {
                     giver = k;
                     given = pick[k];
                     freed = static_cast<int>(j);

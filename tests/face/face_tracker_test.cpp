@@ -327,6 +327,20 @@ TEST(FaceTrackerMotion, AFaceElsewhereIsANewIdentity) {
         else
             EXPECT_EQ(ids, (std::vector<int32_t>{1, 2})) << c.what;  // the first fades, the second is new
     }
+    // Two still faces side by side: one is missed in a list while a new face appears beside the
+    // other (not where it would be had both moved alike). The other keeps its own detection; the
+    // new face is new.
+    {
+        ListRun run;
+        const FaceDetection a = faceAt(0.3f, 0.5f), b = faceAt(0.3f + 1.5f * kFaceW, 0.5f);
+        for (int list = 0; list < 3; ++list) run.list({a, b});
+        const FaceDetection newcomer = faceAt(0.3f + 2.0f * kFaceW, 0.5f + 1.2f * kFaceH);
+        run.list({b, newcomer});
+        EXPECT_EQ(run.ids(), (std::vector<int32_t>{1, 2, 3}));
+        EXPECT_EQ(run.tracker.tracks()[0].misses, 1);
+        EXPECT_EQ(run.tracker.tracks()[1].targetBox[0], b.x0);
+        EXPECT_EQ(run.tracker.tracks()[2].targetBox[0], newcomer.x0);
+    }
     // A moving face that vanishes while another appears three widths beyond where it was going.
     ListRun run;
     for (int list = 0; list < 5; ++list) run.list({faceAt(0.2f + 0.5f * kFaceW * list, 0.5f)});
