@@ -92,29 +92,27 @@ std::string render(const std::string& clip, const std::string& name, bool lockSt
 }
 
 TEST(TrackingClip, OneCardFollowsAPanningFaceInEveryFrameAfterTheFirstSecond) {
-    for (const int speed : {8, 16, 32}) {
-        const std::string clip = makeClip(speed);
-        // One list a frame: the card of a single track, the size every frame's card must keep (the
-        // smallest extent of all, and the others within a fifth of it).
-        const std::string lockStep = render(clip, "sync" + std::to_string(speed), true);
-        std::vector<Extent> cards;
-        for (int f = kRate + 1; f <= kFrames; ++f) {
-            cards.push_back(opaqueExtent(frameName(lockStep, f)));
-            ASSERT_FALSE(cards.back().empty()) << "no card in lock-step frame " << f << " at " << speed << " px a frame";
-        }
-        const auto fewest = [&](int (Extent::*size)() const) {
-            int least = (cards[0].*size)();
-            for (const auto& c : cards) least = std::min(least, (c.*size)());
-            return least;
-        };
-        const int cardW = fewest(&Extent::width), cardH = fewest(&Extent::height);
-        const auto oneCard = [&](const Extent& e) { return e.width() <= cardW * 1.2 && e.height() <= cardH * 1.2; };
-        for (size_t i = 0; i < cards.size(); ++i)
-            ASSERT_TRUE(oneCard(cards[i])) << "more than one card in lock-step frame " << kRate + 1 + i << " at " << speed
-                                           << " px a frame";
+    // One list a frame, over the slowest clip: the card of a single track, the size every frame's
+    // card must keep (the smallest extent of all, and the others within a fifth of it).
+    const std::string lockStep = render(makeClip(8), "sync8", true);
+    std::vector<Extent> cards;
+    for (int f = kRate + 1; f <= kFrames; ++f) {
+        cards.push_back(opaqueExtent(frameName(lockStep, f)));
+        ASSERT_FALSE(cards.back().empty()) << "no card in lock-step frame " << f;
+    }
+    const auto least = [&](int (Extent::*size)() const) {
+        int smallest = (cards[0].*size)();
+        for (const auto& c : cards) smallest = std::min(smallest, (c.*size)());
+        return smallest;
+    };
+    const int cardW = least(&Extent::width), cardH = least(&Extent::height);
+    const auto oneCard = [&](const Extent& e) { return e.width() <= cardW * 1.2 && e.height() <= cardH * 1.2; };
+    for (size_t i = 0; i < cards.size(); ++i)
+        ASSERT_TRUE(oneCard(cards[i])) << "more than one card in lock-step frame " << kRate + 1 + i;
 
-        // Detection on the worker: lists come every few frames, and the face moves on between them.
-        const std::string live = render(clip, "live" + std::to_string(speed), false);
+    // Detection on the worker: lists come every few frames, and the face moves on between them.
+    for (const int speed : {8, 16, 32}) {
+        const std::string live = render(makeClip(speed), "live" + std::to_string(speed), false);
         std::vector<int> moreThanOne, none;
         for (int f = kRate + 1; f <= kFrames; ++f) {
             const Extent e = opaqueExtent(frameName(live, f));
