@@ -23,12 +23,7 @@ demo: build
 windows: setup
 	@JOBS=$(JOBS) scripts/windows.sh package
 
-windows-# docs/controls.md written again from the module's answers and plugin/controls.tsv.
-.PHONY: controls-doc
-controls-doc: build
-	@$(BUILD)/controls-doc $(BUILD)/OrvSablorne.so > docs/controls.md
-
-test: build
+windows-test: build
 	@BUILD=$(BUILD) JOBS=$(JOBS) scripts/windows.sh test
 
 # docs/controls.md written again from the module's answers and plugin/controls.tsv.
