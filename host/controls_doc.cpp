@@ -57,7 +57,11 @@ int main(int argc, char** argv) {
             std::fputs(kUsage, stdout);
             return 0;
         }
-        if ((arg == "--notes" || arg == "--check") && i + 1 < argc) {
+        if (arg == "--notes" || arg == "--check") {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "controls-doc: %s needs a file name\n", arg.c_str());
+                return 2;
+            }
             (arg == "--notes" ? notesPath : checkPath) = argv[++i];
         } else if (arg.size() > 1 && arg[0] == '-') {
             std::fprintf(stderr, "controls-doc: unknown option %s (options: --notes FILE, --check FILE, --help)\n",
