@@ -26,6 +26,11 @@ windows: setup
 windows-test: build
 	@BUILD=$(BUILD) JOBS=$(JOBS) scripts/windows.sh test
 
+# docs/controls.md written again from the module's answers and plugin/controls.tsv.
+.PHONY: controls-doc
+controls-doc: build
+	@$(BUILD)/controls-doc $(BUILD)/OrvSablorne.so > docs/controls.md
+
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j 2
 

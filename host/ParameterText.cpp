@@ -47,7 +47,7 @@ std::string number(double v) {
     return buffer;
 }
 
-void listModule(const ModuleClient& module, const std::vector<Parameter>& params) {
+void listModule(const ModuleClient& module, const std::vector<Parameter>& params, const ControlNotes& notes) {
     const PluginInfoStruct& pi = module.info();
     const PluginExtendedInfoStruct* pe = module.extendedInfo();
     static const char* kTypes[] = {"effect", "source", "mixer"};
@@ -89,6 +89,7 @@ void listModule(const ModuleClient& module, const std::vector<Parameter>& params
         }
         if (!p.group.empty()) std::printf("  group \"%s\"", p.group.c_str());
         std::printf("\n");
+        if (const ControlNote* note = notes.find(p.name)) std::printf("     %s\n", note->description.c_str());
     }
 }
 

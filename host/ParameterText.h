@@ -3,6 +3,7 @@
 // a number in the parameter's own units, checked against its range).
 #pragma once
 
+#include "host/ControlNotes.h"
 #include "host/ModuleClient.h"
 
 #include <string>
@@ -13,8 +14,9 @@ namespace host {
 // A number as people write it: 1, 0.1, 2.5 (not 1.000000).
 std::string number(double v);
 
-// Prints the module's identity and its parameters to standard output.
-void listModule(const ModuleClient& module, const std::vector<Parameter>& params);
+// Prints the module's identity and its parameters to standard output, each parameter with the
+// description its notes give it on the line below.
+void listModule(const ModuleClient& module, const std::vector<Parameter>& params, const ControlNotes& notes = {});
 
 // Sets parameter `name` (its name, or its display name in any case) of `instance` from `text`.
 // Throws Failure with a sentence for the user when there is no such parameter or the text does

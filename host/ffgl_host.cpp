@@ -115,7 +115,7 @@ int run(const HostOptions& o) {
     ModuleClient module(o.module, &printLog);
     module.initialise();
     if (o.list) {
-        host::listModule(module, paramsForList(module));
+        host::listModule(module, paramsForList(module), host::readControlNotes(host::controlNotesPathFor(o.module)));
         return 0;
     }
     const uint32_t type = module.info().PluginType;

@@ -11,7 +11,6 @@ action=${1:-package}
 build=${WINDOWS_BUILD:-build-windows}
 linux_build=${BUILD:-build}
 jobs=${JOBS:-2}
-package_name=OrvSablorne-windows-x64
 
 install_missing() {
   local missing=()
@@ -35,15 +34,7 @@ configure() {
 }
 
 package() {
-  local folder=out/windows/$package_name
-  rm -rf "$folder" "out/windows/$package_name.zip"
-  mkdir -p "$folder"
-  # The detector's runtime is loaded from the module's own folder, so it travels beside it.
-  cp "$build/OrvSablorne.dll" "$build/onnxruntime.dll" "$build/onnxruntime-LICENSE.txt" \
-     "$build/onnxruntime-ThirdPartyNotices.txt" "$folder/"
-  cp packaging/windows/INSTALL.txt "$folder/"
-  (cd out/windows && cmake -E tar cf "$package_name.zip" --format=zip "$package_name")
-  echo "windows: $folder/ and out/windows/$package_name.zip"
+  packaging/windows/package.sh "$build" out/windows
 }
 
 run_tests() {
