@@ -45,9 +45,14 @@ float distanceFromPath(const Vec2& p, const Vec2& a, const Vec2& b, float w, flo
     return std::sqrt(dx * dx + dy * dy);
 }
 
+// How far the track's centre would have moved per list to reach the detection.
+Vec2 movePerList(const FaceTrack& t, const FaceDetection& det) {
+    const Vec2 from = centreOf(t.targetBox), to = centreOf(boxOf(det));
+    const float lists = static_cast<float>(t.misses + 1);
+    return {(to[0] - from[0]) / lists, (to[1] - from[1]) / lists};
+}
 
 constexpr float kOutOfReach = std::numeric_limits<float>::infinity();
-
 
 // How far a detection lies from the way a track was going, in the track's box widths; out of reach
 // beyond the gate or when its size is too far from the track's.
@@ -61,16 +66,12 @@ float pathDistance(const FaceTrack& t, const FaceDetection& det) {
     return distance <= gate ? distance : kOutOfReach;
 }
 
-
 // Whether track `a` moving to `da` and track `b` moving to `db` would have moved alike: per list,
 // within half of a's box across and up and down.
 bool movedAlike(const FaceTrack& a, const FaceDetection& da, const FaceTrack& b, const FaceDetection& db) {
-    const Vec2 fromA = centreOf(a.targetBox), toA = centreOf(boxOf(da));
-    const Vec2 fromB = centreOf(b.targetBox), toB = centreOf(boxOf(db));
-    const float listsA = static_cast<float>(a.misses + 1), listsB = static_cast<float>(b.misses + 1);
+    const Vec2 moveA = movePerList(a, da), moveB = movePerList(b, db);
     const float w = a.targetBox[2] - a.targetBox[0], h = a.targetBox[3] - a.targetBox[1];
-    const float dx = ((toA[0] - fromA[0]) / listsA - (toB[0] - fromB[0]) / listsB) / w;
-    const float dy = ((toA[1] - fromA[1]) / listsA - (toB[1] - fromB[1]) / listsB) / h;
+    const float dx = (moveA[0] - moveB[0]) / w, dy = (moveA[1] - moveB[1]) / h;
     return dx * dx + dy * dy <= kAlike * kAlike;
 }
 
@@ -186,9 +187,7 @@ void FaceTracker::match(const TrackerSettings& s, const std::vector<FaceDetectio
             continue;
         }
         const FaceDetection& m = d[static_cast<size_t>(pick[i])];
-        const Vec2 from = centreOf(t.targetBox), to = centreOf(boxOf(m));
-        const float lists = static_cast<float>(t.misses + 1);
-        t.velocity = {(to[0] - from[0]) / lists, (to[1] - from[1]) / lists};
+        t.velocity = movePerList(t, m);
         t.targetBox = boxOf(m);
         t.confidence = m.confidence;
         t.targetEyes = eyesOf(m);
