@@ -74,32 +74,71 @@ protected:
         ASSERT_EQ(made.status, 0) << made.err;
         made = runCommand({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "sine=duration=1", kClips + "/sound.m4a"});
         ASSERT_EQ(made.status, 0) << made.err;
-        std::FILE* f = std::fopen((kClips + "/broken.mp4").c_str(), "wb");
-        std::fputs("this is not a video, whatever its name says", f);
+        // The same picture and sound in AC3, which players of .mp4 files seldom play.
+        made = runCommand({"ffmpeg", "-v", "error", "-y", "-i", "file:" + kClips + "/clip.mp4", "-c:v", "copy", "-c:a",
+                           "ac3", kClips + "/clip-ac3.mp4"});
+        ASSERT_EQ(made.status, 0) << made.err;
+        // A clip cut off halfway that still decodes without an error: intra-only frames, its index
+        // (which counts all 75) in front.
+        made = runCommand({"ffmpeg", "-v", "error", "-y", "-i", "file:" + kClips + "/clip.mp4", "-c:v", "mjpeg", "-q:v",
+                           "5", "-c:a", "copy", "-movflags", "+faststart", kClips + "/whole-mjpeg.mp4"});
+        ASSERT_EQ(made.status, 0) << made.err;
+        const std::string whole = hosttest::readFile(kClips + "/whole-mjpeg.mp4");
+        write(kClips + "/damaged.mp4", whole.substr(0, whole.size() / 2));
+        damagedFrames = std::atoi(streams(kClips + "/damaged.mp4")["video"]["nb_read_frames"].c_str());
+        ASSERT_GT(damagedFrames, 10);
+        ASSERT_LT(damagedFrames, 65);
+        write(kClips + "/broken.mp4", "this is not a video, whatever its name says");
+        write(kClips + "/notes.txt", "neither a picture nor a video\n");
+    }
+    static int damagedFrames;  // what ffmpeg decodes of the clip cut off halfway
+    static void write(const std::string& path, const std::string& bytes) {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr) << path;
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
         std::fclose(f);
     }
 };
 
+int FfglHostVideo::damagedFrames = 0;
+
 TEST_F(FfglHostVideo, AClipGoesThroughWithAllItsFramesAtItsOwnRateAndItsSound) {
-    struct Case { std::vector<std::string> extra; std::string out, rate; int frames; double seconds; } cases[] = {
-        {{}, "whole.mp4", "25/1", 75, 3.0},
-        {{"--frames", "10"}, "first-ten.mp4", "25/1", 10, 0.4},
-        {{"--fps", "50"}, "faster.mkv", "50/1", 75, 1.5},
+    struct Case {
+        std::string input;
+        std::vector<std::string> extra;
+        std::string out, rate;
+        int frames;
+        double seconds;
+        std::string sound, said;  // the sound's codec in the output, and how the last line tells it
+    } cases[] = {
+        {"clip.mp4", {}, "whole.mp4", "25/1", 75, 3.0, "aac", "3.00 s at 25 frames a second, with the clip's sound (aac)"},
+        {"clip.mp4", {"--frames", "10"}, "sub/folder/first-ten.mp4", "25/1", 10, 0.4, "aac",
+         "0.40 s at 25 frames a second, with the clip's sound (aac)"},
+        {"clip.mp4", {"--fps", "50"}, "faster.mkv", "50/1", 75, 1.5, "aac",
+         "1.50 s at 50 frames a second, with the clip's sound (aac)"},
+        // AC3 travels in .mp4 but many players cannot play it there; Matroska players can.
+        {"clip-ac3.mp4", {}, "from-ac3.mp4", "25/1", 75, 3.0, "aac",
+         "3.00 s at 25 frames a second, with the clip's sound (ac3 encoded to aac)"},
+        {"clip-ac3.mp4", {}, "from-ac3.mkv", "25/1", 75, 3.0, "ac3",
+         "3.00 s at 25 frames a second, with the clip's sound (ac3)"},
     };
+    runCommand({"rm", "-rf", kClips + "/sub"});
     for (const auto& c : cases) {
         const std::string out = kClips + "/" + c.out;
         std::remove(out.c_str());
-        std::vector<std::string> args{kEffect, "--input", kClips + "/clip.mp4", "--out", out};
+        std::vector<std::string> args{kEffect, "--input", kClips + "/" + c.input, "--out", out};
         args.insert(args.end(), c.extra.begin(), c.extra.end());
         auto run = runHost(args);
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.out, "wrote " + std::to_string(c.frames) + " frames to " + out + ": " + c.said + "\n");
         EXPECT_FALSE(exists(out + ".partial"));
+        EXPECT_FALSE(exists(out + ".log"));
         auto s = streams(out);
         EXPECT_EQ(s["video"]["nb_read_frames"], std::to_string(c.frames)) << c.out;
         EXPECT_EQ(s["video"]["avg_frame_rate"], c.rate) << c.out;
         ASSERT_EQ(s.count("audio"), 1u) << c.out;
-        EXPECT_EQ(s["audio"]["codec_name"], "aac") << c.out;  // copied, not encoded again
+        EXPECT_EQ(s["audio"]["codec_name"], c.sound) << c.out;
         // The sound is the clip's: as long as the picture, or the clip's own 3 s when the
         // picture runs faster (a container without stream durations is not asked).
         if (c.out.find(".mp4") != std::string::npos) {
@@ -118,23 +157,104 @@ TEST_F(FfglHostVideo, AClipIntoAFolderGivesOnePictureAFrame) {
     EXPECT_FALSE(exists(folder + "/00076.png"));
 }
 
-TEST_F(FfglHostVideo, WhatCannotBeReadOrWrittenEndsTheRunWithOneLineAndNoFile) {
-    const std::string out = kClips + "/failed.mp4";
-    struct Case { std::string input, out, message; } cases[] = {
-        {kClips + "/sound.m4a", out, "ffgl-host: cannot read " + kClips + "/sound.m4a: it holds no video stream\n"},
-        {kClips + "/broken.mp4", out, "ffgl-host: cannot read " + kClips + "/broken.mp4: not a video ffmpeg can open\n"},
-        {kClips + "/clip.mp4", kClips + "/clip.mp4/out.mp4",
-         "ffgl-host: cannot write " + kClips + "/clip.mp4/out.mp4: Not a directory\n"},
+TEST_F(FfglHostVideo, EachBadInputEndsTheRunWithOneClearLineItsStatusAndNoOutputThatLooksWhole) {
+    // Status 2: the command line is wrong; 1: the run failed. Each run's error output is one line,
+    // beginning "ffgl-host: " and the message given here.
+    const std::string effect = kEffect, source = kBin + "/probes/probe_source.so", mixer = kBin + "/probes/probe_mixer.so";
+    const std::string clip = kClips + "/clip.mp4", out = kClips + "/bad/out.mp4", frames = kClips + "/bad/frames";
+    const std::string picture = kClips + "/bad/last.png";
+    const std::string frames25 = "--frames takes a whole number of frames, at least 1, not ";
+    const std::string size = "--size takes WIDTHxHEIGHT in pixels, each 1 to 16384 (as 1280x720), not ";
+    const std::string got = std::to_string(damagedFrames);
+    const std::string shortOf = got + " of 75 frames: " + kClips + "/damaged.mp4 ended early (damaged past that point?)";
+    char seconds[16], lastFrame[16], next[16];
+    std::snprintf(seconds, sizeof seconds, "%.2f", damagedFrames / 25.0);
+    std::snprintf(lastFrame, sizeof lastFrame, "%05d", damagedFrames);
+    std::snprintf(next, sizeof next, "%05d", damagedFrames + 1);
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string message;
+        std::vector<std::string> absent = {}, present = {};  // files the run must not leave, and must
+    } cases[] = {
+        // Numbers taken only whole and as written.
+        {{effect, "--input", kPicture, "--frames", "2.5"}, 2, frames25 + "'2.5'"},
+        {{effect, "--input", kPicture, "--frames", "3x"}, 2, frames25 + "'3x'"},
+        {{effect, "--input", kPicture, "--frames", "abc"}, 2, frames25 + "'abc'"},
+        {{effect, "--input", kPicture, "--frames", "0"}, 2, frames25 + "'0'"},
+        {{effect, "--input", kPicture, "--frames", "-3"}, 2, frames25 + "'-3'"},
+        {{effect, "--input", kPicture, "--size", "640x360junk"}, 2, size + "'640x360junk'"},
+        {{effect, "--input", kPicture, "--size", "640"}, 2, size + "'640'"},
+        {{effect, "--input", kPicture, "--size", "0x10"}, 2, size + "'0x10'"},
+        {{effect, "--input", kPicture, "--size", "20000x10"}, 2, size + "'20000x10'"},
+        {{effect, "--input", kPicture, "--size", "+64x36"}, 2, size + "'+64x36'"},
+        {{effect, "--input", kPicture, "--fps", "abc"}, 2, "--fps takes frames a second, above 0 and at most 1000, not 'abc'"},
+        {{effect, "--input", kPicture, "--fps", "0"}, 2, "--fps takes frames a second, above 0 and at most 1000, not '0'"},
+        {{effect, "--input", kPicture, "--fps", "1e3"}, 2, "--fps takes frames a second, above 0 and at most 1000, not '1e3'"},
+        {{effect, "--input", kPicture, "--bpm", "1000"}, 2, "--bpm takes beats a minute, above 0 and below 1000, not '1000'"},
+        {{effect, "--input", kPicture, "--bpm", "nan"}, 2, "--bpm takes beats a minute, above 0 and below 1000, not 'nan'"},
+        // Other options and their values.
+        {{effect, "--input", kPicture, "--out", kClips + "/bad/x.gif"}, 2,
+         "--out takes a folder, a picture (.png .jpg .jpeg) or a video (.mp4 .mov .mkv), not '" + kClips + "/bad/x.gif'",
+         {kClips + "/bad/x.gif"}},
+        {{effect, "--input", kPicture, "--fit", "squash"}, 2, "--fit takes stretch or letterbox, not 'squash'"},
+        {{effect, "--input", kPicture, "--set", "Amount"}, 2, "--set takes Name=Value, not 'Amount'"},
+        {{effect, "--input", kPicture, "--colour", "red"}, 2, "unknown option --colour (options: --list --input"},
+        {{effect, "--input"}, 2, "missing value after --input"},
+        {{}, 2, "no module given (ffgl-host --help shows how to use it)"},
+        {{effect, effect}, 2, "unexpected argument " + effect + " (give one module)"},
+        {{effect}, 2, "no --input given (a picture, a folder of pictures or a video)"},
+        {{source, "--input", kPicture}, 2, "the module is a source and takes no --input (give --size)"},
+        // Parameters the module does not have, or values that do not fit them.
+        {{effect, "--input", kPicture, "--set", "Nope=1"}, 2,
+         "the module has no parameter named 'Nope'; it has: Amount, Style, Tint, Leak_Once, Show_Time"},
+        {{effect, "--input", kPicture, "--set", "Amount=9"}, 2, "Amount takes 1..7, not 9"},
+        {{effect, "--input", kPicture, "--set", "Amount=2x"}, 2, "'2x' is not a number for Amount"},
+        {{effect, "--input", kPicture, "--set", "Style=Huge"}, 2, "'Huge' is not an option of Style: \"Low\" \"Mid\" \"High\""},
+        {{effect, "--input", kPicture, "--set", "Leak_Once=maybe"}, 2, "'maybe' is not a boolean for Leak_Once (on/off)"},
+        // Modules, inputs and outputs that cannot be used.
+        {{mixer, "--input", kPicture}, 1, "the module is a mixer; ffgl-host renders effects and sources only"},
+        {{kClips + "/notes.txt", "--input", kPicture}, 1, "cannot load"},
+        {{effect, "--input", kClips + "/missing.png", "--out", out}, 1, "input " + kClips + "/missing.png does not exist", {out}},
+        {{effect, "--input", "/dev/video63", "--out", out}, 1, "no camera at /dev/video63 (the device does not exist)", {out}},
+        {{effect, "--input", kClips + "/notes.txt", "--out", out}, 1,
+         "cannot read " + kClips + "/notes.txt: it is neither a picture nor a video ffmpeg can open", {out}},
+        {{effect, "--input", kClips + "/broken.mp4", "--out", out}, 1,
+         "cannot read " + kClips + "/broken.mp4: it is neither a picture nor a video ffmpeg can open", {out}},
+        {{effect, "--input", kClips + "/sound.m4a", "--out", out}, 1,
+         "cannot read " + kClips + "/sound.m4a: it holds no video stream", {out}},
+        {{effect, "--input", clip, "--out", clip + "/out.mp4"}, 1, "cannot write " + clip + "/out.mp4: Not a directory",
+         {clip + "/out.mp4"}},
         // A name ffmpeg would read as an instruction stays a file name.
-        {"pipe:0", out, "ffgl-host: input pipe:0 does not exist\n"},
+        {{effect, "--input", "pipe:0", "--out", out}, 1, "input pipe:0 does not exist", {out}},
+        // A clip that ends before the frames it announced: nothing under the name of a whole output.
+        {{effect, "--input", kClips + "/damaged.mp4", "--out", out}, 1,
+         shortOf + "; wrote " + got + " frames to " + kClips + "/bad/out.incomplete.mp4: " + seconds +
+             " s at 25 frames a second, with the clip's sound (aac)",
+         {out}, {kClips + "/bad/out.incomplete.mp4"}},
+        {{effect, "--input", kClips + "/damaged.mp4", "--out", picture}, 1,
+         shortOf + "; wrote " + kClips + "/bad/last.incomplete.png: the last of " + got + " frames",
+         {picture}, {kClips + "/bad/last.incomplete.png"}},
+        {{effect, "--input", kClips + "/damaged.mp4", "--out", frames}, 1,
+         shortOf + "; wrote " + got + " frames to " + frames + " (00001.png to " + lastFrame + ".png)",
+         {frames + "/" + next + ".png"}, {frames + "/" + lastFrame + ".png", frames + "/INCOMPLETE.txt"}},
     };
     for (const auto& c : cases) {
-        std::remove(out.c_str());
-        auto run = runHost({kEffect, "--input", c.input, "--out", c.out});
-        EXPECT_EQ(run.status, 1) << c.input;
-        EXPECT_EQ(run.err, c.message);
-        EXPECT_FALSE(exists(c.out)) << c.input;
-        EXPECT_FALSE(exists(c.out + ".partial")) << c.input;
+        runCommand({"rm", "-rf", kClips + "/bad"});
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), kBin + "/ffgl-host");
+        auto run = runCommand(args);
+        const std::string line = "ffgl-host: " + c.message;
+        EXPECT_EQ(run.status, c.status) << line;
+        EXPECT_EQ(run.err.rfind(line, 0), 0u) << run.err;
+        EXPECT_EQ(hosttest::count(run.err, "\n"), 1u) << run.err;
+        EXPECT_EQ(run.out, "") << line;
+        for (const auto& path : c.absent) {
+            EXPECT_FALSE(exists(path)) << path;
+            EXPECT_FALSE(exists(path + ".partial")) << path;
+            EXPECT_FALSE(exists(path + ".log")) << path;
+        }
+        for (const auto& path : c.present) EXPECT_TRUE(exists(path)) << path;
     }
 }
 
