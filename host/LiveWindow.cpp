@@ -13,8 +13,9 @@ namespace host {
 namespace {
 
 // The window's size for width x height frames: as they are when they fit in nine tenths of the
-// screen's working area, else as large as fits there with their aspect.
-FitRect windowPlace(int width, int height) {
+// screen's working area, else as large as fits there with their aspect. Where it goes is the
+// window manager's choice.
+FitRect windowSize(int width, int height) {
     GLFWmonitor* monitor = glfwGetPrimaryMonitor();
     int x = 0, y = 0, areaWidth = 0, areaHeight = 0;
     if (monitor) glfwGetMonitorWorkarea(monitor, &x, &y, &areaWidth, &areaHeight);
@@ -22,7 +23,7 @@ FitRect windowPlace(int width, int height) {
     const int boxWidth = areaWidth * 9 / 10, boxHeight = areaHeight * 9 / 10;
     FitRect size{0, 0, width, height};
     if (width > boxWidth || height > boxHeight) size = fitInside(width, height, boxWidth, boxHeight);
-    return {x + (areaWidth - size.width) / 2, y + (areaHeight - size.height) / 2, size.width, size.height};
+    return {0, 0, size.width, size.height};
 }
 
 }  // namespace
@@ -38,13 +39,12 @@ LiveWindow::LiveWindow(int width, int height, const std::string& title) {
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 1);
     glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
     glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
-    const FitRect place = windowPlace(width, height);
-    window_ = glfwCreateWindow(place.width, place.height, title.c_str(), nullptr, nullptr);
+    const FitRect size = windowSize(width, height);
+    window_ = glfwCreateWindow(size.width, size.height, title.c_str(), nullptr, nullptr);
     if (!window_) {
         glfwTerminate();
         throw Failure("cannot open a window with an OpenGL 4.1 core context");
     }
-    glfwSetWindowPos(window_, place.x, place.y);
     glfwSetWindowUserPointer(window_, this);
     glfwSetKeyCallback(window_, &LiveWindow::onKey);
     glfwMakeContextCurrent(window_);

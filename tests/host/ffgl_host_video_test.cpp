@@ -14,7 +14,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
+#include <functional>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -263,11 +265,12 @@ TEST_F(FfglHostVideo, EachBadInputEndsTheRunWithOneClearLineItsStatusAndNoOutput
 // A virtual display of our own for one test, and the commands that look at it.
 class VirtualDisplay {
 public:
-    VirtualDisplay() {
+    // A screen of `size` ("WIDTHxHEIGHT").
+    explicit VirtualDisplay(const std::string& size = "320x240") {
         int fds[2];
         if (pipe(fds) != 0) return;
         server_ = std::make_unique<hosttest::Background>(
-            std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "320x240x24",
+            std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", size + "x24",
                                      "-nolisten", "tcp"},
             std::vector<std::string>{}, "xvfb");
         close(fds[1]);
@@ -301,6 +304,18 @@ public:
         return run.out.substr(0, run.out.find('\n'));
     }
     // Waits at most 20 s for the window's title to hold `text`.
+    // The window's size on the screen.
+    std::pair<int, int> size(const std::string& window) const {
+        auto run = runCommand({"xdotool", "getwindowgeometry", "--shell", window}, environment(), 10);
+        int w = 0, h = 0;
+        std::istringstream lines(run.out);
+        std::string line;
+        while (std::getline(lines, line)) {
+            if (line.rfind("WIDTH=", 0) == 0) w = std::atoi(line.c_str() + 6);
+            if (line.rfind("HEIGHT=", 0) == 0) h = std::atoi(line.c_str() + 7);
+        }
+        return {w, h};
+    }
     bool waitForTitle(const std::string& window, const std::string& text) const {
         for (int tries = 0; tries < 200; ++tries) {
             if (title(window).find(text) != std::string::npos) return true;
@@ -309,13 +324,16 @@ public:
         return false;
     }
     void key(const std::string& window, const std::string& key) const {
-        EXPECT_EQ(runCommand({"xdotool", "key", "--window", window, key}, environment(), 10).status, 0);
+        // The host acts on the press; the release may find the window gone (Esc closes it).
+        const auto run = runCommand({"xdotool", "keydown", "--window", window, key}, environment(), 10);
+        EXPECT_EQ(run.status, 0) << key << ": " << run.err;
+        runCommand({"xdotool", "keyup", "--window", window, key}, environment(), 10);
     }
     // What the window shows, as ffmpeg grabs it from the display: RGB, top row first.
     std::vector<unsigned char> screenshot(const std::string& window, const std::string& name, int& w, int& h) const {
         const std::string path = kOut + "/" + name + ".png";
         std::remove(path.c_str());
-        auto run = runCommand({"ffmpeg", "-v", "error", "-y", "-f", "x11grab", "-window_id", window, "-i", display_,
+        auto run = runCommand({"ffmpeg", "-v", "error", "-y", "-f", "x11grab", "-draw_mouse", "0", "-window_id", window, "-i", display_,
                                "-frames:v", "1", path},
                               environment(), 20);
         EXPECT_EQ(run.status, 0) << run.err;
@@ -349,6 +367,46 @@ int largestDifference(const std::vector<unsigned char>& shown, const std::vector
     return largest;
 }
 
+// Waits at most `seconds` for `done` to hold, looking again every tenth of a second.
+bool waitUntil(const std::function<bool()>& done, double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return true;
+}
+
+double secondsSince(std::chrono::steady_clock::time_point at) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - at).count();
+}
+
+// The environment of a windowed host: the display's, without leak checks under LeakSanitizer
+// (the window system's libraries, unloaded when the window closes, leave allocations whose stacks
+// cannot be attributed; the same frame loop without a window keeps them in the other tests).
+std::vector<std::string> windowEnvironment(const VirtualDisplay& display) {
+    auto environment = display.environment();
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    environment.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":detect_leaks=0");
+    return environment;
+}
+
+// A windowed ffgl-host with `args`, and its window once it has drawn (titled "ffgl-host: ...").
+// A host that could not reach the display just started (seen once in many runs on a loaded
+// machine) is started once more.
+std::unique_ptr<hosttest::Background> startWindow(const VirtualDisplay& display, std::vector<std::string> args,
+                                                  const std::string& name, std::string& window) {
+    args.insert(args.begin(), kBin + "/ffgl-host");
+    std::unique_ptr<hosttest::Background> host;
+    window.clear();
+    for (int attempt = 0; attempt < 2 && window.empty(); ++attempt) {
+        host = std::make_unique<hosttest::Background>(args, windowEnvironment(display), name);
+        window = display.findWindow("ffgl-host: ");
+        if (window.empty() && host->err().find("needs a display") == std::string::npos) break;
+    }
+    return host;
+}
+
 TEST(FfglHostWindow, ShowsTheFramesItWritesAndTheKeysStepThroughTheLooks) {
     VirtualDisplay display;
     ASSERT_TRUE(display.ready()) << "no virtual display (Xvfb)";
@@ -356,24 +414,10 @@ TEST(FfglHostWindow, ShowsTheFramesItWritesAndTheKeysStepThroughTheLooks) {
     runCommand({"rm", "-rf", folder});
     struct Look { std::string name, key; } looks[] = {{"High", ""}, {"Low", "Right"}, {"Mid", "Right"}, {"Low", "Left"}};
 
-    // Under LeakSanitizer the window system's libraries (X11 and the GLX driver, unloaded when the
-    // window closes) leave allocations whose stacks cannot be attributed, so the windowed host runs
-    // without leak checks; the same frame loop without a window keeps them in the other tests.
-    auto environment = display.environment();
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    environment.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":detect_leaks=0");
-    // A host that could not reach the display just started (seen once in many runs on a loaded
-    // machine) is started once more; one that fails twice fails the test.
-    std::unique_ptr<hosttest::Background> host;
     std::string window;
-    for (int attempt = 0; attempt < 2 && window.empty(); ++attempt) {
-        host = std::make_unique<hosttest::Background>(
-            std::vector<std::string>{kBin + "/ffgl-host", kEffect, "--input", kPicture, "--size", "64x36", "--window",
-                                     "--out", kOut + "/window.mp4"},
-            environment, "window-host");
-        window = display.findWindow("ffgl-host: ");
-        if (window.empty() && host->err().find("needs a display") == std::string::npos) break;
-    }
+    auto host = startWindow(display, {kEffect, "--input", kPicture, "--size", "64x36", "--window", "--out",
+                                      kOut + "/window.mp4"},
+                            "window-host", window);
     ASSERT_FALSE(window.empty()) << host->err();
     for (const auto& look : looks) {
         if (!look.key.empty()) display.key(window, look.key);
@@ -402,6 +446,105 @@ TEST(FfglHostWindow, ShowsTheFramesItWritesAndTheKeysStepThroughTheLooks) {
     EXPECT_EQ(host->wait(30), 0) << host->err();
     EXPECT_TRUE(exists(kOut + "/window.mp4"));
     EXPECT_FALSE(exists(kOut + "/window.mp4.partial"));
+}
+
+// The centre pixel of what a window shows.
+std::array<int, 3> centre(const VirtualDisplay& display, const std::string& window, const std::string& name) {
+    int w = 0, h = 0;
+    const auto shown = display.screenshot(window, name, w, h);
+    if (shown.empty()) return {-1, -1, -1};
+    const size_t at = (static_cast<size_t>(h / 2) * w + w / 2) * 4;
+    return {shown[at], shown[at + 1], shown[at + 2]};
+}
+
+TEST(FfglHostWindow, OpensInsideTheScreenGoesFullScreenWithFAndPauseStopsTheClock) {
+    VirtualDisplay display("1280x800");
+    ASSERT_TRUE(display.ready()) << "no virtual display (Xvfb)";
+    // Frames taller than the screen; the probe's green shows the host clock.
+    std::string window;
+    auto host = startWindow(display, {kEffect, "--input", kPicture, "--size", "1920x1398", "--set", "Show_Time=on",
+                                      "--window"},
+                            "fit-host", window);
+    ASSERT_FALSE(window.empty()) << host->err();
+
+    const auto [w, h] = display.size(window);
+    EXPECT_LE(w, 1280);
+    EXPECT_LE(h, 800);
+    EXPECT_GE(h, 600);  // as large as fits, with a margin
+    EXPECT_NEAR(w, h * 1920.0 / 1398.0, 1.0);
+
+    // Full screen: the whole screen, the frames in its middle with black bars at the sides.
+    display.key(window, "f");
+    EXPECT_TRUE(waitUntil([&] { return display.size(window) == std::make_pair(1280, 800); }, 60))
+        << display.size(window).first << "x" << display.size(window).second;
+    int sw = 0, sh = 0;
+    EXPECT_TRUE(waitUntil([&] {
+        const auto shot = display.screenshot(window, "full-screen", sw, sh);
+        if (shot.size() != 1280u * 800 * 4) return false;
+        const size_t bar = (400u * 1280 + 40) * 4, middle = (400u * 1280 + 640) * 4;
+        // Red shows Amount: 2.5 / 7 at alpha 0.5, over black.
+        return shot[bar] == 0 && shot[bar + 1] == 0 && shot[bar + 2] == 0 && std::abs(shot[middle] - 46) <= 2;
+    }, 60)) << sw << "x" << sh;
+    display.key(window, "f");
+    EXPECT_TRUE(waitUntil([&] { return display.size(window) == std::make_pair(w, h); }, 60))
+        << display.size(window).first << "x" << display.size(window).second;
+
+    // Paused, the clock stands and so does the effect; running again, it moves on.
+    display.key(window, "space");
+    ASSERT_TRUE(display.waitForTitle(window, "(paused)")) << display.title(window);
+    const auto still = centre(display, window, "paused-1");
+    ASSERT_GE(still[1], 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // a tenth of the probe's green cycle and more
+    EXPECT_EQ(centre(display, window, "paused-2"), still);
+    display.key(window, "space");
+    EXPECT_TRUE(waitUntil([&] { return centre(display, window, "running") != still; }, 60)) << display.title(window);
+
+    display.key(window, "Escape");
+    EXPECT_EQ(host->wait(60), 0) << host->err();
+}
+
+TEST_F(FfglHostVideo, TheWindowWritesWhatItShowedForAsLongAsItPlayedWithTheSound) {
+    VirtualDisplay display;
+    ASSERT_TRUE(display.ready()) << "no virtual display (Xvfb)";
+    const std::string out = kClips + "/played.mp4";
+    std::remove(out.c_str());
+    using Clock = std::chrono::steady_clock;
+    const auto started = Clock::now();
+    std::string window;
+    auto host = startWindow(display, {kEffect, "--input", kClips + "/clip.mp4", "--window", "--out", out},
+                            "played-host", window);
+    ASSERT_FALSE(window.empty()) << host->err();
+    const auto shown = Clock::now();  // the first frame was drawn
+
+    // Played past the 3 s clip's end (it loops), with a pause that the video leaves out.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const auto pauseSent = Clock::now();
+    display.key(window, "space");
+    ASSERT_TRUE(display.waitForTitle(window, "(paused)")) << display.title(window);
+    const auto pauseSeen = Clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const auto resumeSent = Clock::now();
+    display.key(window, "space");
+    ASSERT_TRUE(waitUntil([&] { return display.title(window).find("(paused)") == std::string::npos; }, 60));
+    const auto resumeSeen = Clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    const double playedAtLeast = secondsSince(shown) - std::chrono::duration<double>(resumeSeen - pauseSent).count();
+    display.key(window, "Escape");
+    ASSERT_EQ(host->wait(120), 0) << host->err();
+    const double playedAtMost = secondsSince(started) - std::chrono::duration<double>(resumeSent - pauseSeen).count();
+
+    auto s = streams(out);
+    const double video = std::atof(s["video"]["duration"].c_str());
+    EXPECT_GE(video, playedAtLeast - 0.1);
+    EXPECT_LE(video, playedAtMost + 0.1);
+    EXPECT_EQ(s["video"]["avg_frame_rate"], "25/1");
+    EXPECT_NEAR(std::atoi(s["video"]["nb_read_frames"].c_str()), video * 25, 1.0);
+    ASSERT_EQ(s.count("audio"), 1u);
+    EXPECT_EQ(s["audio"]["codec_name"], "aac");
+    EXPECT_NEAR(std::atof(s["audio"]["duration"].c_str()), video, 0.15);  // the clip's sound, looped with it
+    const std::string said = hosttest::readFile(kOut + "/played-host.stdout.txt");
+    EXPECT_EQ(said.rfind("wrote " + s["video"]["nb_read_frames"] + " frames to " + out + ": ", 0), 0u) << said;
+    EXPECT_NE(said.find("with the clip's sound (aac)"), std::string::npos) << said;
 }
 
 TEST(FfglHostWindow, WithoutADisplayTheRunEndsWithOneLine) {
