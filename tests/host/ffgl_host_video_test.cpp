@@ -262,6 +262,17 @@ TEST_F(FfglHostVideo, EachBadInputEndsTheRunWithOneClearLineItsStatusAndNoOutput
 
 // ---- the live window ---------------------------------------------------------------------------
 
+// Waits at most `seconds` for `done` to hold, looking again every tenth of a second. The
+// window tests wait on what they look for, as long as a fully loaded machine may need.
+bool waitUntil(const std::function<bool()>& done, double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return true;
+}
+
 // A virtual display of our own for one test, and the commands that look at it.
 class VirtualDisplay {
 public:
@@ -277,7 +288,7 @@ public:
         // Xvfb writes its display number when it is ready.
         char number[16] = {};
         fcntl(fds[0], F_SETFL, O_NONBLOCK);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         size_t got = 0;
         while (std::chrono::steady_clock::now() < deadline && (got == 0 || number[got - 1] != '\n')) {
             const ssize_t n = read(fds[0], number + got, sizeof number - 1 - got);
@@ -290,20 +301,20 @@ public:
     bool ready() const { return !display_.empty(); }
     std::vector<std::string> environment() const { return {"DISPLAY=" + display_}; }
 
-    // The first window whose title starts with `title`, waiting for it at most 20 s.
+    // The first window whose title starts with `title`, waiting for it at most 90 s.
     std::string findWindow(const std::string& title) const {
-        for (int tries = 0; tries < 200; ++tries) {
-            auto run = runCommand({"xdotool", "search", "--name", "^" + title}, environment(), 10);
-            if (run.status == 0 && !run.out.empty()) return run.out.substr(0, run.out.find('\n'));
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return "";
+        std::string found;
+        waitUntil([&] {
+            auto run = runCommand({"xdotool", "search", "--name", "^" + title}, environment(), 30);
+            if (run.status == 0 && !run.out.empty()) found = run.out.substr(0, run.out.find('\n'));
+            return !found.empty();
+        }, 90);
+        return found;
     }
     std::string title(const std::string& window) const {
         auto run = runCommand({"xdotool", "getwindowname", window}, environment(), 10);
         return run.out.substr(0, run.out.find('\n'));
     }
-    // Waits at most 20 s for the window's title to hold `text`.
     // The window's size on the screen.
     std::pair<int, int> size(const std::string& window) const {
         auto run = runCommand({"xdotool", "getwindowgeometry", "--shell", window}, environment(), 10);
@@ -316,12 +327,9 @@ public:
         }
         return {w, h};
     }
+    // Waits at most 60 s for the window's title to hold `text`.
     bool waitForTitle(const std::string& window, const std::string& text) const {
-        for (int tries = 0; tries < 200; ++tries) {
-            if (title(window).find(text) != std::string::npos) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
+        return waitUntil([&] { return title(window).find(text) != std::string::npos; }, 60);
     }
     void key(const std::string& window, const std::string& key) const {
         // The host acts on the press; the release may find the window gone (Esc closes it).
@@ -365,16 +373,6 @@ int largestDifference(const std::vector<unsigned char>& shown, const std::vector
             largest = std::max(largest, std::abs(shown[i + c] - premultiplied));
         }
     return largest;
-}
-
-// Waits at most `seconds` for `done` to hold, looking again every tenth of a second.
-bool waitUntil(const std::function<bool()>& done, double seconds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return true;
 }
 
 double secondsSince(std::chrono::steady_clock::time_point at) {
@@ -422,19 +420,22 @@ TEST(FfglHostWindow, ShowsTheFramesItWritesAndTheKeysStepThroughTheLooks) {
     for (const auto& look : looks) {
         if (!look.key.empty()) display.key(window, look.key);
         ASSERT_TRUE(display.waitForTitle(window, "ffgl-host: " + look.name + " ")) << display.title(window);
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));  // a frame drawn with it
 
-        // The same look written by a run without a window.
+        // The same look written by a run without a window; the window shows it once it has been
+        // drawn and put on the screen.
         const std::string out = folder + "-" + look.name;
         auto reference = runHost({kEffect, "--input", kPicture, "--size", "64x36", "--set", "Style=" + look.name,
                                   "--out", out});
         ASSERT_EQ(reference.status, 0) << reference.err;
         int w = 0, h = 0, rw = 0, rh = 0;
-        const auto shown = display.screenshot(window, "window-" + look.name, w, h);
         const auto written = VirtualDisplay::load(out + "/00001.png", rw, rh);
+        int difference = 256;
+        EXPECT_TRUE(waitUntil([&] {
+            difference = largestDifference(display.screenshot(window, "window-" + look.name, w, h), written);
+            return difference <= 1;
+        }, 60)) << look.name << ": " << difference;
         EXPECT_EQ(w, 64);
         EXPECT_EQ(h, 36);
-        EXPECT_LE(largestDifference(shown, written), 1) << look.name;
     }
     display.key(window, "space");
     EXPECT_TRUE(display.waitForTitle(window, "(paused)")) << display.title(window);
