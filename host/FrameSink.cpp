@@ -59,6 +59,17 @@ void makeParents(const std::string& path) {
         mkdir(path.substr(0, slash).c_str(), 0755);
 }
 
+// A JPEG of RGBA pixels (top row first, alpha ignored) written by ffmpeg. True when it wrote it.
+bool writeJpeg(const std::string& path, int width, int height, const std::vector<unsigned char>& rgba) {
+    char size[32];
+    std::snprintf(size, sizeof size, "%dx%d", width, height);
+    Subprocess writer({"ffmpeg", "-v", "quiet", "-nostdin", "-y", "-f", "rawvideo", "-pix_fmt", "rgba", "-s", size, "-i",
+                       "pipe:0", "-frames:v", "1", "-q:v", "2", "-pix_fmt", "yuvj444p", "-f", "mjpeg", "file:" + path},
+                      false);
+    const bool sent = std::fwrite(rgba.data(), 1, rgba.size(), writer.stream()) == rgba.size();
+    return writer.finish() == 0 && sent;
+}
+
 void renameOrFail(const std::string& from, const std::string& to) {
     if (std::rename(from.c_str(), to.c_str()) != 0) {
         const std::string why = std::strerror(errno);
@@ -94,6 +105,8 @@ FrameSink::FrameSink(const std::string& out, int width, int height, const VideoO
         return;
     }
     if (kind_ == OutputKind::Video && !commandExists("ffmpeg")) throw Failure("writing a video needs ffmpeg");
+    if (kind_ == OutputKind::Picture && !endsWith(out, ".png") && !commandExists("ffmpeg"))
+        throw Failure("writing a JPEG needs ffmpeg");
     partialPath_ = out + ".partial";
     if (kind_ == OutputKind::Video) logPath_ = out + ".log";
     // Made here, so that a folder that cannot be written is found before any frame is drawn.
@@ -190,9 +203,9 @@ std::string FrameSink::finish(const std::string& incomplete) {
             // A picture has no room for premultiplied colour: PNG takes it straight, JPEG over black.
             const bool png = endsWith(out_, ".png");
             if (png) headless::unpremultiply(last_.data(), last_.size() / 4);
-            const int ok = last_.empty() ? 0
-                           : png ? stbi_write_png(partialPath_.c_str(), width_, height_, 4, last_.data(), width_ * 4)
-                                 : stbi_write_jpg(partialPath_.c_str(), width_, height_, 4, last_.data(), 95);
+            const bool ok = !last_.empty() &&
+                            (png ? stbi_write_png(partialPath_.c_str(), width_, height_, 4, last_.data(), width_ * 4) != 0
+                                 : writeJpeg(partialPath_, width_, height_, last_));
             if (!ok) {
                 std::remove(partialPath_.c_str());
                 throw Failure("cannot write " + out_);
