@@ -80,6 +80,9 @@ protected:
         made = runCommand({"ffmpeg", "-v", "error", "-y", "-i", "file:" + kClips + "/clip.mp4", "-c:v", "copy", "-c:a",
                            "ac3", kClips + "/clip-ac3.mp4"});
         ASSERT_EQ(made.status, 0) << made.err;
+        made = runCommand({"ffmpeg", "-v", "error", "-y", "-i", "file:" + kClips + "/clip.mp4", "-c:v", "copy", "-c:a",
+                           "pcm_s16le", kClips + "/clip-pcm.mov"});
+        ASSERT_EQ(made.status, 0) << made.err;
         // A clip cut off halfway that still decodes without an error: intra-only frames, its index
         // (which counts all 75) in front.
         made = runCommand({"ffmpeg", "-v", "error", "-y", "-i", "file:" + kClips + "/clip.mp4", "-c:v", "mjpeg", "-q:v",
@@ -123,6 +126,11 @@ TEST_F(FfglHostVideo, AClipGoesThroughWithAllItsFramesAtItsOwnRateAndItsSound) {
          "3.00 s at 25 frames a second, with the clip's sound (ac3 encoded to aac)"},
         {"clip-ac3.mp4", {}, "from-ac3.mkv", "25/1", 75, 3.0, "ac3",
          "3.00 s at 25 frames a second, with the clip's sound (ac3)"},
+        // PCM plays in .mov, not in .mp4.
+        {"clip-pcm.mov", {}, "from-pcm.mp4", "25/1", 75, 3.0, "aac",
+         "3.00 s at 25 frames a second, with the clip's sound (pcm_s16le encoded to aac)"},
+        {"clip-pcm.mov", {}, "from-pcm.mov", "25/1", 75, 3.0, "pcm_s16le",
+         "3.00 s at 25 frames a second, with the clip's sound (pcm_s16le)"},
     };
     runCommand({"rm", "-rf", kClips + "/sub"});
     for (const auto& c : cases) {
