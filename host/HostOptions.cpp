@@ -2,7 +2,6 @@
 
 #include "host/FrameSink.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 
