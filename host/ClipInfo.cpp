@@ -61,7 +61,8 @@ ClipInfo probeClip(const std::string& path) {
     try {
         text = captureOutput(args);
     } catch (const Failure&) {
-        throw Failure("cannot read " + path + ": not a video ffmpeg can open");
+        if (isCameraPath(path)) throw Failure("cannot open the camera " + path + " (in use, or not a camera ffmpeg can read)");
+        throw Failure("cannot read " + path + ": it is neither a picture nor a video ffmpeg can open");
     }
     ClipInfo info;
     bool video = false;
@@ -81,6 +82,7 @@ ClipInfo probeClip(const std::string& path) {
                     break;
                 }
             info.frames = std::atoi(f["nb_frames"].c_str());
+            info.framesCounted = info.frames > 0;
             duration = std::atof(f["duration"].c_str());
         } else if (f["codec_type"] == "audio" && info.audioCodec.empty()) {
             info.audioCodec = f["codec_name"].empty() ? "unknown" : f["codec_name"];

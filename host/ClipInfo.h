@@ -12,6 +12,7 @@ struct ClipInfo {
     std::string rate = "25";  // the frame rate as ffmpeg writes it ("25/1", "30000/1001")
     double fps = 25.0;
     int frames = 0;           // as counted in the file, or estimated from the duration; 0 unknown
+    bool framesCounted = false;  // the file states its frame count (not an estimate)
     std::string audioCodec;   // empty when the clip has no sound
 };
 

@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_FAILURE_USERMSG
@@ -42,6 +43,7 @@ Picture loadPicture(const std::string& path) {
 
 FrameSource::FrameSource(const std::string& path) : path_(path) {
     if (isCameraPath(path)) {
+        if (access(path.c_str(), F_OK) != 0) throw Failure("no camera at " + path + " (the device does not exist)");
         openVideo();
         return;
     }

@@ -9,15 +9,6 @@
 
 namespace host {
 
-// A mistake on the command line: the usage text follows the message.
-struct UsageError : Failure {
-    using Failure::Failure;
-};
-// An option the host does not know: one line naming the options it does.
-struct UnknownOption : Failure {
-    using Failure::Failure;
-};
-
 struct HostOptions {
     std::string module;
     bool help = false;
@@ -39,7 +30,7 @@ struct HostOptions {
 
 extern const char* const kHostUsage;
 
-// Throws UsageError, UnknownOption or Failure. With --help nothing else is checked.
+// Throws UsageError naming the option and what it takes. With --help nothing else is checked.
 HostOptions parseHostOptions(int argc, char** argv);
 
 }  // namespace host

@@ -1,5 +1,6 @@
 #include "host/Letterbox.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -27,6 +28,17 @@ bool letterbox(int& width, int& height, std::vector<uint8_t>& rgba, int viewWidt
     width = static_cast<int>(w);
     height = static_cast<int>(h);
     return true;
+}
+
+FitRect fitInside(int width, int height, int boxWidth, int boxHeight) {
+    if (width <= 0 || height <= 0 || boxWidth <= 0 || boxHeight <= 0) return {0, 0, std::max(boxWidth, 0), std::max(boxHeight, 0)};
+    int64_t w = boxWidth, h = boxHeight;
+    if (static_cast<int64_t>(width) * boxHeight > static_cast<int64_t>(height) * boxWidth)
+        h = std::max<int64_t>(1, std::llround(static_cast<double>(boxWidth) * height / width));
+    else
+        w = std::max<int64_t>(1, std::llround(static_cast<double>(boxHeight) * width / height));
+    return {static_cast<int>((boxWidth - w) / 2), static_cast<int>((boxHeight - h) / 2), static_cast<int>(w),
+            static_cast<int>(h)};
 }
 
 }  // namespace host

@@ -13,4 +13,11 @@ namespace host {
 // picture would exceed 16384 pixels a side.
 bool letterbox(int& width, int& height, std::vector<uint8_t>& rgba, int viewWidth, int viewHeight);
 
+struct FitRect {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+// The largest rectangle of a width x height picture's aspect inside a box, centred in it (at
+// least one pixel a side); the whole box when either is empty.
+FitRect fitInside(int width, int height, int boxWidth, int boxHeight);
+
 }  // namespace host

@@ -1,5 +1,7 @@
 // A window on the desktop that shows the host's output frames as they are drawn, with its own
 // OpenGL 4.1 core context (GLFW), on which the module is then run instead of the headless one.
+// It opens fitted to the screen (never larger than the frames, their aspect kept), f toggles
+// full screen, and the frames are shown as large as the window allows with black bars around.
 #pragma once
 
 #include "host/HostTextures.h"
@@ -15,8 +17,8 @@ class LiveWindow {
 public:
     enum class Key { Left, Right, Space };
 
-    // Opens a width x height window and makes its context current. Throws Failure when there is
-    // no display or no OpenGL 4.1 core context.
+    // Opens a window for width x height frames and makes its context current. Throws Failure
+    // when there is no display or no OpenGL 4.1 core context.
     LiveWindow(int width, int height, const std::string& title);
     ~LiveWindow();
     LiveWindow(const LiveWindow&) = delete;
@@ -34,9 +36,12 @@ public:
 
 private:
     static void onKey(GLFWwindow* window, int key, int scancode, int action, int mods);
+    void toggleFullScreen();
 
     GLFWwindow* window_ = nullptr;
     std::vector<Key> keys_;
+    bool fullScreenAsked_ = false;
+    int windowedX_ = 0, windowedY_ = 0, windowedWidth_ = 0, windowedHeight_ = 0;
 };
 
 }  // namespace host

@@ -101,7 +101,7 @@ void setParameter(const ModuleClient& module, void* instance, const std::vector<
     if (index == params.size()) {
         std::string known;
         for (const auto& p : params) known += (known.empty() ? "" : ", ") + p.name;
-        throw Failure("the module has no parameter named '" + name + "'; it has: " + (known.empty() ? "none" : known));
+        throw UsageError("the module has no parameter named '" + name + "'; it has: " + (known.empty() ? "none" : known));
     }
     const auto& p = params[index];
     SetParameterStruct request{static_cast<uint32_t>(index), ffMixedUInt(0)};
@@ -121,7 +121,7 @@ void setParameter(const ModuleClient& module, void* instance, const std::vector<
             else {
                 std::string all;
                 for (const auto& o : p.options) all += " \"" + o.label + "\"";
-                throw Failure("'" + text + "' is not an option of " + name + ":" + all);
+                throw UsageError("'" + text + "' is not an option of " + name + ":" + all);
             }
             break;
         }
@@ -129,12 +129,12 @@ void setParameter(const ModuleClient& module, void* instance, const std::vector<
         case ffgl::kTypeEvent:
             if (sameText(text, "on") || sameText(text, "true") || text == "1") value = 1.0f;
             else if (sameText(text, "off") || sameText(text, "false") || text == "0") value = 0.0f;
-            else throw Failure("'" + text + "' is not a boolean for " + name + " (on/off)");
+            else throw UsageError("'" + text + "' is not a boolean for " + name + " (on/off)");
             break;
         default:
-            if (!parseNumber(text, parsed)) throw Failure("'" + text + "' is not a number for " + name);
+            if (!parseNumber(text, parsed)) throw UsageError("'" + text + "' is not a number for " + name);
             if (parsed < std::min(p.min, p.max) || parsed > std::max(p.min, p.max))
-                throw Failure(name + " takes " + number(p.min) + ".." + number(p.max) + ", not " + text);
+                throw UsageError(name + " takes " + number(p.min) + ".." + number(p.max) + ", not " + text);
             value = static_cast<float>(parsed);
             break;
     }

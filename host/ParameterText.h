@@ -19,8 +19,8 @@ std::string number(double v);
 void listModule(const ModuleClient& module, const std::vector<Parameter>& params, const ControlNotes& notes = {});
 
 // Sets parameter `name` (its name, or its display name in any case) of `instance` from `text`.
-// Throws Failure with a sentence for the user when there is no such parameter or the text does
-// not fit it; notes on standard error when the module holds something else than it was sent.
+// Throws UsageError with a sentence for the user when there is no such parameter or the text
+// does not fit it, Failure when the module refuses the value; notes on standard error when the module holds something else than it was sent.
 void setParameter(const ModuleClient& module, void* instance, const std::vector<Parameter>& params,
                   const std::string& name, const std::string& text);
 

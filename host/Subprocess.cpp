@@ -27,7 +27,7 @@ bool commandExists(const char* name) {
     return false;
 }
 
-Subprocess::Subprocess(const std::vector<std::string>& args, bool readFromChild) {
+Subprocess::Subprocess(const std::vector<std::string>& args, bool readFromChild, const std::string& errorLog) {
     int fds[2];
     // Close-on-exec, so that no other program the host starts holds this pipe open.
     if (pipe2(fds, O_CLOEXEC) != 0) throw Failure("pipe failed");
@@ -36,6 +36,8 @@ Subprocess::Subprocess(const std::vector<std::string>& args, bool readFromChild)
     posix_spawn_file_actions_adddup2(&actions, readFromChild ? fds[1] : fds[0], readFromChild ? STDOUT_FILENO : STDIN_FILENO);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
     posix_spawn_file_actions_addclose(&actions, fds[1]);
+    if (!errorLog.empty())
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     std::vector<char*> argv;
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);

@@ -13,12 +13,13 @@ namespace host {
 bool commandExists(const char* name);
 
 // A running program with one end of a pipe to it: its standard output (reading) or its standard
-// input (writing). Its standard error stays the host's.
+// input (writing). Its standard error stays the host's unless it is sent to a file.
 class Subprocess {
 public:
     Subprocess() = default;
-    // Starts args[0] (looked up on the PATH) with `args`. Throws Failure when it cannot start.
-    Subprocess(const std::vector<std::string>& args, bool readFromChild);
+    // Starts args[0] (looked up on the PATH) with `args`, its standard error into `errorLog`
+    // when one is named. Throws Failure when it cannot start.
+    Subprocess(const std::vector<std::string>& args, bool readFromChild, const std::string& errorLog = "");
     // Stops a program still running (SIGTERM) and waits for it.
     ~Subprocess();
     Subprocess(Subprocess&& other) noexcept;

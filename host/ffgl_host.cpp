@@ -78,13 +78,14 @@ void printTimes(const std::vector<double>& times, const std::vector<std::pair<st
 }
 
 // Frames one after the other as fast as they render, the host clock at `fps`: all of a clip's
-// frames (or --frames), --frames of anything else.
-void renderFrames(host::RunParts& r, int total, int progressTotal) {
+// frames (or --frames), --frames of anything else. Returns how many were rendered.
+int renderFrames(host::RunParts& r, int total, int progressTotal) {
     const HostOptions& o = r.options;
     std::vector<double> times;
     headless::StderrCatch stageLines(o.timing && std::getenv("FX_PASS_TIMES"));
     std::vector<unsigned char> pixels;
     host::ProgressLine progress(progressTotal, isatty(STDERR_FILENO) != 0);
+    int rendered = 0;
     for (int f = 0; f < total; ++f) {
         if (r.source && f > 0) {
             const Picture* next = r.source->next();
@@ -100,15 +101,23 @@ void renderFrames(host::RunParts& r, int total, int progressTotal) {
         if (o.timing) std::printf("frame %d %.3f ms\n", f + 1, processed.milliseconds);
         if (r.sink.active()) {
             r.driver.readPixels(pixels);
-            r.sink.write(f + 1, pixels);
+            r.sink.write(pixels);
         }
-        progress.frameDone(f + 1);
+        rendered = f + 1;
+        progress.frameDone(rendered);
     }
     progress.finish();
-    r.sink.close();
     int stageLineCount = 0;
     const auto stages = headless::averageStageTimes(stageLines.finish(), stageLineCount);
     if (o.timing) printTimes(times, stages, stageLineCount);
+    return rendered;
+}
+
+// Whether a clip gave fewer frames than it announced. A count the file states must be met; one
+// estimated from the duration is allowed a little slack (rounding, a sound track running longer).
+bool endedEarly(const host::ClipInfo& clip, int expected, int rendered) {
+    if (expected <= 0 || rendered >= expected) return false;
+    return clip.framesCounted || expected - rendered > std::max(2, expected / 50);
 }
 
 int run(const HostOptions& o) {
@@ -122,7 +131,7 @@ int run(const HostOptions& o) {
     if (type == ffgl::kMixer) throw Failure("the module is a mixer; ffgl-host renders effects and sources only");
     if (type != ffgl::kEffect && type != ffgl::kSource) throw Failure("the module has unknown plugin type " + std::to_string(type));
     const bool isSource = type == ffgl::kSource;
-    if (isSource && !o.input.empty()) throw Failure("the module is a source and takes no --input (give --size)");
+    if (isSource && !o.input.empty()) throw host::UsageError("the module is a source and takes no --input (give --size)");
     if (!isSource && o.input.empty()) throw host::UsageError("no --input given (a picture, a folder of pictures or a video)");
 
     std::unique_ptr<host::FrameSource> source;
@@ -139,9 +148,11 @@ int run(const HostOptions& o) {
 
     host::VideoOutput output;
     output.rate = o.fpsGiven || !video ? host::number(o.fps) : source->clip().rate;
-    if (clip && !o.window && !source->clip().audioCodec.empty()) {
+    output.fps = fps;
+    if (clip && !source->clip().audioCodec.empty()) {
         output.soundFrom = o.input;
         output.soundCodec = source->clip().audioCodec;
+        output.soundLoops = o.window;  // the window plays a clip over and over
     }
 
     headless::Context context;
@@ -174,15 +185,29 @@ int run(const HostOptions& o) {
 
     host::FrameSink sink(o.out, width, height, output);
     host::RunParts r{o, module, source.get(), input, fitted, driver, sink, target, fps};
+    std::string shortfall;  // why the output is not whole; empty when it is
+    int rendered = 0;
     if (window) {
-        host::showFrames(r, *window, params);
+        rendered = host::showFrames(r, *window, params);
     } else {
         const int known = clip ? source->clip().frames : 0;
         const int total = clip && !o.framesGiven ? std::numeric_limits<int>::max() : o.frames;
-        renderFrames(r, total, clip ? (o.framesGiven && known > 0 ? std::min(known, o.frames) : known > 0 ? known : total)
-                                    : total);
+        // What the clip announced (0 when it did not say): the frames it owes.
+        const int announced = clip && known > 0 ? (o.framesGiven ? std::min(known, o.frames) : known) : 0;
+        rendered = renderFrames(r, total, announced > 0 ? announced : total);
+        if (endedEarly(source ? source->clip() : host::ClipInfo{}, announced, rendered))
+            shortfall = std::to_string(rendered) + " of " + std::to_string(announced) + " frames: " + o.input +
+                        " ended early (damaged past that point?)";
     }
+    const std::string written = sink.finish(shortfall);
     driver.deinstantiate();
+    if (!shortfall.empty()) {
+        std::fprintf(stderr, "ffgl-host: %s; %s\n", shortfall.c_str(), written.c_str());
+        return 1;
+    }
+    std::printf("%s%s\n", written.c_str(),
+                sink.active() ? "" : (": " + std::to_string(rendered) + (rendered == 1 ? " frame" : " frames") +
+                                      (window ? " shown" : " rendered")).c_str());
     if (driver.faults()) {
         std::fprintf(stderr, "ffgl-host: %d GL state fault(s)\n", driver.faults());
         return 1;
@@ -202,12 +227,9 @@ int main(int argc, char** argv) {
             return 0;
         }
         return run(o);
-    } catch (const host::UnknownOption& e) {
+    } catch (const host::UsageError& e) {
         std::fprintf(stderr, "ffgl-host: %s\n", e.what());
         return 2;
-    } catch (const host::UsageError& e) {
-        std::fprintf(stderr, "ffgl-host: %s\n%s", e.what(), host::kHostUsage);
-        return 1;
     } catch (const Failure& e) {
         std::fprintf(stderr, "ffgl-host: %s\n", e.what());
         return 1;

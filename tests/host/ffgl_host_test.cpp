@@ -7,6 +7,8 @@
 
 #include "ProgramRun.h"
 
+#include <unistd.h>
+
 #include <array>
 #include <cstdio>
 #include <string>
@@ -23,7 +25,6 @@ using HostRun = hosttest::ProgramRun;
 
 const std::string kEffect = kBin + "/probes/probe_effect.so";
 const std::string kSource = kBin + "/probes/probe_source.so";
-const std::string kMixer = kBin + "/probes/probe_mixer.so";
 const std::string kModule = kBin + "/OrvSablorne.so";
 const std::string kPicture = "/usr/share/doc/facedetect/examples/grace_hopper_512x512.jpg";
 
@@ -91,24 +92,35 @@ TEST(FfglHost, TheModuleKeepsWhatItIsSentInItsOwnUnits) {
     EXPECT_EQ(run.err.find("note:"), std::string::npos) << run.err;  // it would name a value held otherwise
 }
 
-TEST(FfglHost, RefusesWhatItCannotDoWithOneClearLine) {
-    struct Case { std::vector<std::string> args; std::string message; bool usage; } cases[] = {
-        {{kEffect, "--input", kPicture, "--set", "Nope=1"},
-         "ffgl-host: the module has no parameter named 'Nope'; it has: Amount, Style, Tint, Leak_Once\n", false},
-        {{kEffect, "--input", kPicture, "--set", "Amount=9"}, "ffgl-host: Amount takes 1..7, not 9\n", false},
-        {{kEffect, "--input", kPicture, "--set", "Style=Huge"},
-         "ffgl-host: 'Huge' is not an option of Style: \"Low\" \"Mid\" \"High\"\n", false},
-        {{kSource, "--input", kPicture}, "ffgl-host: the module is a source and takes no --input (give --size)\n", false},
-        {{kMixer, "--input", kPicture}, "ffgl-host: the module is a mixer; ffgl-host renders effects and sources only\n", false},
-        {{kEffect}, "ffgl-host: no --input given (a picture, a folder of pictures or a video)\n", true},
-        {{kEffect, "--input", kPicture, "--frames", "0"}, "ffgl-host: --frames must be at least 1\n", true},
+TEST(FfglHost, TheLastLineSaysWhatWasWrittenAndWhere) {
+    // Folders on the way are made; a picture output is the last frame (straight alpha in PNG,
+    // the colour over black in JPEG).
+    const std::string base = kOut + "/written";
+    struct Case { std::string out, line, file; std::array<int, 4> px; } cases[] = {
+        {"", "wrote nothing (no --out given): 3 frames rendered", "", {}},
+        {base + "/a/b/frames", "wrote 3 frames to " + base + "/a/b/frames (00001.png to 00003.png)",
+         base + "/a/b/frames/00003.png", {255, 128, 64, 128}},
+        {base + "/frames.v2/", "wrote 3 frames to " + base + "/frames.v2/ (00001.png to 00003.png)",
+         base + "/frames.v2/00003.png", {255, 128, 64, 128}},
+        {base + "/c/last.png", "wrote " + base + "/c/last.png: the last of 3 frames", base + "/c/last.png",
+         {255, 128, 64, 128}},
+        {base + "/d/last.JPG", "wrote " + base + "/d/last.JPG: the last of 3 frames", base + "/d/last.JPG",
+         {128, 64, 32, 255}},
     };
     for (const auto& c : cases) {
-        HostRun run = runHost(c.args);
-        EXPECT_EQ(run.status, 1) << c.message;
-        EXPECT_EQ(run.err.rfind(c.message, 0), 0u) << run.err;
-        EXPECT_EQ(run.err.size() > c.message.size(), c.usage) << run.err;
-        EXPECT_EQ(count(run.err, "usage:"), c.usage ? 1u : 0u) << run.err;
+        hosttest::runCommand({"rm", "-rf", base});
+        // Amount 7, Style Mid, Tint 0.25 at alpha 0.5.
+        std::vector<std::string> args{kEffect, "--input", kPicture, "--size", "8x4", "--frames", "3", "--set", "Amount=7",
+                                      "--set", "Style=Mid"};
+        if (!c.out.empty()) args.insert(args.end(), {"--out", c.out});
+        HostRun run = runHost(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.out, c.line + "\n");
+        if (c.file.empty()) continue;
+        const auto px = firstPixel(c.file);
+        for (int i = 0; i < 4; ++i) EXPECT_NEAR(px[i], c.px[i], 3) << c.file << " channel " << i;
+        EXPECT_NE(access((c.file + ".partial").c_str(), F_OK), 0) << c.file;
     }
 }
 

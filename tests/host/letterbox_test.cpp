@@ -83,4 +83,24 @@ TEST(Letterbox, RefusesWhatCannotBeFittedAndLeavesThePictureAlone) {
     }
 }
 
+TEST(Letterbox, FitsAPictureInsideABoxKeepingItsAspect) {
+    struct Case {
+        int w, h, boxW, boxH;
+        host::FitRect want;
+    } cases[] = {
+        {1920, 1398, 1152, 720, {81, 0, 989, 720}},  // taller than the box: bars at the sides
+        {1920, 1080, 1280, 800, {0, 40, 1280, 720}},  // wider: bars above and below
+        {64, 36, 1280, 720, {0, 0, 1280, 720}},       // the same aspect: the whole box
+        {10000, 1, 100, 100, {0, 49, 100, 1}},         // never thinner than a pixel
+        {0, 10, 100, 50, {0, 0, 100, 50}},             // no picture: the whole box
+    };
+    for (const Case& c : cases) {
+        const host::FitRect r = host::fitInside(c.w, c.h, c.boxW, c.boxH);
+        EXPECT_EQ(r.x, c.want.x) << c.w << "x" << c.h;
+        EXPECT_EQ(r.y, c.want.y) << c.w << "x" << c.h;
+        EXPECT_EQ(r.width, c.want.width) << c.w << "x" << c.h;
+        EXPECT_EQ(r.height, c.want.height) << c.w << "x" << c.h;
+    }
+}
+
 }  // namespace

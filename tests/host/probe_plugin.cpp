@@ -5,11 +5,13 @@
 // Parameters: "Amount" range 1..7 default 2.5 (group "Probe", display name "Amount Shown");
 // "Style" option Low/Mid/High whose element values are 0, 0.5, 1 (not indices), default High;
 // "Tint" red colour kind default 0.25; "Leak_Once" boolean: the first frame leaves a texture bound
-// on unit 3. Display names and groups are answered only with an instance, as some plugins do.
+// on unit 3; "Show_Time" boolean: green shows the host clock instead of Style. Display names and
+// groups are answered only with an instance, as some plugins do.
 //
 // Every frame clears the host framebuffer to the premultiplied colour
-// (Amount / 7, Style, Tint) x 0.5 with alpha 0.5, so the received values show in the pixels, and
-// gives the host its clear colour back.
+// (Amount / 7, Style, Tint) x 0.5 with alpha 0.5, so the received values show in the pixels (with
+// Show_Time, green is the host time's fraction of an 8 s cycle), and gives the host its clear
+// colour back.
 // Values are kept as received, not clamped, so a host sending other units is seen.
 #include "ffgl/FFGLTypes.h"
 
@@ -25,18 +27,20 @@
 
 namespace {
 
-enum { kAmount, kStyle, kTint, kLeakOnce, kCount };
-const char* const kNames[kCount] = {"Amount", "Style", "Tint", "Leak_Once"};
-const char* const kDisplayNames[kCount] = {"Amount Shown", "Style", "Tint", "Leak Once"};
-const char* const kGroups[kCount] = {"Probe", "", "", ""};
-const uint32_t kTypes[kCount] = {ffgl::kTypeStandard, ffgl::kTypeOption, ffgl::kTypeRed, ffgl::kTypeBoolean};
-const float kDefaults[kCount] = {2.5f, 1.0f, 0.25f, 0.0f};
+enum { kAmount, kStyle, kTint, kLeakOnce, kShowTime, kCount };
+const char* const kNames[kCount] = {"Amount", "Style", "Tint", "Leak_Once", "Show_Time"};
+const char* const kDisplayNames[kCount] = {"Amount Shown", "Style", "Tint", "Leak Once", "Show Time"};
+const char* const kGroups[kCount] = {"Probe", "", "", "", ""};
+const uint32_t kTypes[kCount] = {ffgl::kTypeStandard, ffgl::kTypeOption, ffgl::kTypeRed, ffgl::kTypeBoolean,
+                                 ffgl::kTypeBoolean};
+const float kDefaults[kCount] = {2.5f, 1.0f, 0.25f, 0.0f, 0.0f};
 const char* const kStyleNames[3] = {"Low", "Mid", "High"};
 const float kStyleValues[3] = {0.0f, 0.5f, 1.0f};
 const int kInputs = PROBE_TYPE == 0 ? 1 : PROBE_TYPE == 1 ? 0 : 2;
 
 struct Instance {
-    float values[kCount] = {kDefaults[0], kDefaults[1], kDefaults[2], kDefaults[3]};
+    float values[kCount] = {kDefaults[0], kDefaults[1], kDefaults[2], kDefaults[3], kDefaults[4]};
+    double time = 0;
     GLuint texture = 0;
     bool leaked = false;
     char display[32] = {};
@@ -73,7 +77,9 @@ FFMixed process(Instance* self, const ProcessOpenGLStruct* frame) {
     const float a = 0.5f;
     GLfloat hostClear[4] = {0, 0, 0, 0};
     glGetFloatv(GL_COLOR_CLEAR_VALUE, hostClear);
-    glClearColor(self->values[kAmount] / 7.0f * a, self->values[kStyle] * a, self->values[kTint] * a, a);
+    const double cycle = self->time / 8.0 - static_cast<double>(static_cast<long long>(self->time / 8.0));
+    const float green = self->values[kShowTime] > 0.5f ? static_cast<float>(cycle) : self->values[kStyle];
+    glClearColor(self->values[kAmount] / 7.0f * a, green * a, self->values[kTint] * a, a);
     glClear(GL_COLOR_BUFFER_BIT);
     glClearColor(hostClear[0], hostClear[1], hostClear[2], hostClear[3]);  // the host's, as it was
     if (self->values[kLeakOnce] > 0.5f && !self->leaked) {
@@ -105,7 +111,12 @@ FFMixed instanceCall(uint32_t code, FFMixed input, Instance* self) {
             glDeleteTextures(1, &self->texture);
             delete self;
             return kOk;
-        case ffgl::kSetTime: case ffgl::kSetBeatInfo: case ffgl::kSetHostInfo: case ffgl::kResize:
+        case ffgl::kSetTime: {
+            const auto* seconds = static_cast<const double*>(input.PointerValue);
+            if (seconds && *seconds >= 0 && *seconds < 1e9) self->time = *seconds;
+            return seconds ? kOk : kFail;
+        }
+        case ffgl::kSetBeatInfo: case ffgl::kSetHostInfo: case ffgl::kResize:
             return kOk;
         default:
             return kFail;
