@@ -61,7 +61,7 @@ void Face::ReadbackStep(const FFGLTextureStruct& input) {
     f.input = &input;
     f.viewportWidth = static_cast<int>(Viewport().width);
     f.viewportHeight = static_cast<int>(Viewport().height);
-    f.detectionOption = OptionIndex("Detection", 1);
+    f.detectionOption = OptionIndex("Detection", face::kDefaultDetection);
     f.now = platform::monotonicNanoseconds();
     f.sync = sync_;
     readback_.perFrame(f, worker_, Quad());
