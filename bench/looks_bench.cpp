@@ -8,6 +8,7 @@
 #include "GLTest.h"
 #include "HostFrame.h"
 #include "StubDetector.h"
+#include "TestPicture.h"
 #include "face/Face.h"
 #include "face/LooksShader.h"
 #include "looks_bench_shaders.h"
@@ -62,19 +63,6 @@ std::vector<orvtest::StubFace> grid(int n) {
         faces.push_back({x, y, x + 0.09f, y + 0.16f, 85});
     }
     return faces;
-}
-
-std::vector<uint8_t> picture(int w, int h) {
-    std::vector<uint8_t> p(static_cast<size_t>(w) * h * 4);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            uint8_t* q = &p[(static_cast<size_t>(y) * w + x) * 4];
-            q[0] = static_cast<uint8_t>(40 + 180 * x / w);
-            q[1] = static_cast<uint8_t>(30 + 160 * y / h);
-            q[2] = static_cast<uint8_t>(90 + 60 * ((x / 24 + y / 24) % 2));
-            q[3] = 255;
-        }
-    return p;
 }
 
 double median(std::vector<double> ms) {
@@ -184,7 +172,7 @@ int main(int argc, char** argv) {
     std::vector<std::vector<std::array<double, kSets>>> extra(wayCount, std::vector<std::array<double, kSets>>(looks));
     std::vector<std::vector<double>> switching(wayCount, std::vector<double>(looks));
     orvtest::HostFrame host(o.w, o.h);
-    const std::vector<uint8_t> input = picture(o.w, o.h);
+    const std::vector<uint8_t> input = orvtest::colourPicture(o.w, o.h, 24);
     host.setInput(o.w, o.h, input.data());
     FFGLViewportStruct viewport{0, 0, static_cast<uint32_t>(o.w), static_cast<uint32_t>(o.h)};
     for (int n = 0; n < kSets; ++n) {
