@@ -85,7 +85,7 @@ double measuredMs(Face& face, orvtest::HostFrame& host, bool mainPass) {
 
 struct Options {
     int frames = 5, w = 1280, h = 720;
-    std::vector<bool> chosen = std::vector<bool>(face::kLooks.size(), false);
+    std::vector<bool> chosen = std::vector<bool>(std::size(face::kLooks), false);
     std::string saveFolder;
     bool shippedOnly = false;
     bool mainPass = false;
@@ -126,7 +126,7 @@ int parse(int argc, char** argv, Options& o, bool& quit) {
         } else if (!std::strcmp(a, "--look") && hasValue) {
             const std::string name = argv[++i];
             bool found = false;
-            for (size_t l = 0; l < face::kLooks.size(); ++l)
+            for (size_t l = 0; l < std::size(face::kLooks); ++l)
                 if (face::kLooks[l].name == name) o.chosen[l] = found = any = true;
             if (!found) {
                 std::fprintf(stderr, "bench-looks: no look named \"%s\"\n", name.c_str());
@@ -166,7 +166,7 @@ int main(int argc, char** argv) {
     };
     const Way ways[] = {{"shipped", {true}, {true}}, {"one program", {true}, {false}}, {"before", {false}, {false}}};
     const int wayCount = o.shippedOnly ? 1 : 3;
-    const size_t looks = face::kLooks.size();
+    const size_t looks = std::size(face::kLooks);
     // extra[way][look][set]: ms beyond the fixed cost; switching[way][look]: the first frame after
     // Style changed to the look, with one face, beyond the fixed cost.
     std::vector<std::vector<std::array<double, kSets>>> extra(wayCount, std::vector<std::array<double, kSets>>(looks));

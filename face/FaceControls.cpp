@@ -6,7 +6,7 @@
 #include "text/FontCatalogue.h"
 
 void Face::AddFaceControls() {
-    AddOption("Style", face::lookNames(), face::kStyleSablorne);
+    AddOption("Style", face::lookNames(), face::kDefaultLook);
     AddOption("Palette", {"Surveillance Red", "Terminal Green", "Cyan HUD", "Mono"}, 0);
     AddRange("Tint", 1.0f, 0.0f, 1.0f);
     AddRange("Face_Pop", 1.0f, 0.0f, 1.0f);

@@ -166,8 +166,8 @@ TEST_F(LooksCulling, EveryLookDrawsTheFramesOfThePlainLoopsOverEveryFace) {
             EXPECT_TRUE(oneHost.process(one));
             EXPECT_TRUE(plainHost.process(plain));
         };
-        for (int i = 0; i < scene.frames; ++i) frame(i % 2 ? face::kStyleSablorne : face::kStyleEyeClone);
-        for (size_t look = 0; look < face::kLooks.size(); ++look) {
+        for (int i = 0; i < scene.frames; ++i) frame(i % 2 ? face::lookIndex("Sablorne") : face::lookIndex("Eye Clone"));
+        for (size_t look = 0; look < std::size(face::kLooks); ++look) {
             if (!scene.onlyLook.empty() && face::kLooks[look].name != scene.onlyLook) continue;
             SCOPED_TRACE(face::kLooks[look].name);
             frame(static_cast<int>(look));

@@ -209,7 +209,7 @@ TEST_F(Looks, EveryLookGivesValidPremultipliedColourWithNoneOneAndTwentyFourFace
         face.set("Slices", 1.0f);
         start(face, faces, picture);
         run(face, 5);
-        for (int look = 0; look < 11; ++look) {
+        for (int look = 0; look < face::kLookCount; ++look) {
             SCOPED_TRACE(std::string(face::kLooks[look].name) + ", faces " + std::to_string(faces.size()));
             face.look(look);
             const Image img = run(face, 1);

@@ -8,8 +8,8 @@
 #include "GLTest.h"
 #include "HostFrame.h"
 #include "StubDetector.h"
-#include "TestPicture.h"
 #include "TestEffects.h"
+#include "TestPicture.h"
 #include "face/Face.h"
 #include "framework/FXBase.h"
 
@@ -223,7 +223,7 @@ TEST_F(GLObjectCount, TheFaceEffectDeletesEverythingItMadeWithEveryLookAndFeatur
     StubbedFace face;
     face.UseDetector(stub.call());
     std::vector<Step> steps = {{{{"Motion_Mode", 1.0f}, {"Scope", 1.0f}, {"Studio_3D", 1.0f}}, 1}};
-    for (int look = 0; look < 11; ++look) steps.push_back({{{"Style", static_cast<float>(look)}}, 1});
+    for (int look = 0; look < face::kLookCount; ++look) steps.push_back({{{"Style", static_cast<float>(look)}}, 1});
     steps.push_back({{{"Debris", 0.9f}, {"Material", 2.0f}}, 3});  // debris takes the effect capture
     steps.push_back({{{"Material", 0.0f}, {"Render_Scale", 3.0f}}, 2});  // the scaled target and blit
     steps.push_back({{{"Mask_Source", 1.0f}, {"Render_Scale", 1.0f}}, 1});
