@@ -208,7 +208,10 @@ TEST_F(FrameIdentity, EveryLookAndFrameworkFeatureRendersTheRecordedFrames) {
         rewritten << scene.name << ' ' << sums << '\n';
         if (record) continue;
         const auto found = recorded.find(scene.name);
-        ASSERT_NE(found, recorded.end()) << "no checksums recorded for " << scene.name << "; see the head of " << kChecksumFile;
+        if (found == recorded.end()) {
+            ADD_FAILURE() << "no checksums recorded for " << scene.name << "; see the head of " << kChecksumFile;
+            continue;
+        }
         EXPECT_EQ(found->second, sums) << "frames changed; the last one is " << png;
     }
     if (effect) effect->DeInitGL();
