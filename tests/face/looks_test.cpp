@@ -1,4 +1,4 @@
-// The eleven looks on real frames: faces put at known places through the stand-in detector, the
+// Every look on real frames: faces put at known places through the stand-in detector, the
 // frames rendered on the headless context and read back.
 #include "GLTest.h"
 #include "HostFrame.h"
