@@ -4,7 +4,7 @@
 // (bench/data/faces.csv) scaled as the readback would scale them, and the smallest face of a
 // 1920 x 1080 frame that is still found.
 #include "face/detector/FaceDetectCnn.h"
-#include "face/detector/tools/DetectionBudget.h"
+#include "face/DetectionBudget.h"
 #include "face/detector/tools/LabelledPhotos.h"
 #include "face/detector/tools/Picture.h"
 
@@ -21,10 +21,10 @@
 namespace {
 
 using detector_tools::Box;
-using detector_tools::kDetectionBudgets;
+using face::kDetectionBudgets;
 using detector_tools::LabelledPhoto;
 using detector_tools::Picture;
-using detector_tools::readbackSize;
+using face::readbackSize;
 
 std::vector<Box> detect(const Picture& bgr, double* ms = nullptr) {
     static std::vector<unsigned char> buffer(FACEDETECT_RESULT_BUFFER_BYTES);

@@ -8,6 +8,7 @@
 #include "GLTest.h"
 #include "HostFrame.h"
 #include "StubDetector.h"
+#include "TestPicture.h"
 #include "face/Face.h"
 #include "face/LooksShader.h"
 #include "looks_bench_shaders.h"
@@ -64,19 +65,6 @@ std::vector<orvtest::StubFace> grid(int n) {
     return faces;
 }
 
-std::vector<uint8_t> picture(int w, int h) {
-    std::vector<uint8_t> p(static_cast<size_t>(w) * h * 4);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            uint8_t* q = &p[(static_cast<size_t>(y) * w + x) * 4];
-            q[0] = static_cast<uint8_t>(40 + 180 * x / w);
-            q[1] = static_cast<uint8_t>(30 + 160 * y / h);
-            q[2] = static_cast<uint8_t>(90 + 60 * ((x / 24 + y / 24) % 2));
-            q[3] = 255;
-        }
-    return p;
-}
-
 double median(std::vector<double> ms) {
     std::sort(ms.begin(), ms.end());
     return ms[ms.size() / 2];
@@ -97,7 +85,7 @@ double measuredMs(Face& face, orvtest::HostFrame& host, bool mainPass) {
 
 struct Options {
     int frames = 5, w = 1280, h = 720;
-    std::vector<bool> chosen = std::vector<bool>(face::kLooks.size(), false);
+    std::vector<bool> chosen = std::vector<bool>(std::size(face::kLooks), false);
     std::string saveFolder;
     bool shippedOnly = false;
     bool mainPass = false;
@@ -138,7 +126,7 @@ int parse(int argc, char** argv, Options& o, bool& quit) {
         } else if (!std::strcmp(a, "--look") && hasValue) {
             const std::string name = argv[++i];
             bool found = false;
-            for (size_t l = 0; l < face::kLooks.size(); ++l)
+            for (size_t l = 0; l < std::size(face::kLooks); ++l)
                 if (face::kLooks[l].name == name) o.chosen[l] = found = any = true;
             if (!found) {
                 std::fprintf(stderr, "bench-looks: no look named \"%s\"\n", name.c_str());
@@ -178,13 +166,13 @@ int main(int argc, char** argv) {
     };
     const Way ways[] = {{"shipped", {true}, {true}}, {"one program", {true}, {false}}, {"before", {false}, {false}}};
     const int wayCount = o.shippedOnly ? 1 : 3;
-    const size_t looks = face::kLooks.size();
+    const size_t looks = std::size(face::kLooks);
     // extra[way][look][set]: ms beyond the fixed cost; switching[way][look]: the first frame after
     // Style changed to the look, with one face, beyond the fixed cost.
     std::vector<std::vector<std::array<double, kSets>>> extra(wayCount, std::vector<std::array<double, kSets>>(looks));
     std::vector<std::vector<double>> switching(wayCount, std::vector<double>(looks));
     orvtest::HostFrame host(o.w, o.h);
-    const std::vector<uint8_t> input = picture(o.w, o.h);
+    const std::vector<uint8_t> input = orvtest::colourPicture(o.w, o.h, 24);
     host.setInput(o.w, o.h, input.data());
     FFGLViewportStruct viewport{0, 0, static_cast<uint32_t>(o.w), static_cast<uint32_t>(o.h)};
     for (int n = 0; n < kSets; ++n) {

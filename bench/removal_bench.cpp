@@ -6,7 +6,7 @@
 // process builds the network for its first detection, after the effect's set-up has loaded the
 // inference runtime (timed too).
 #include "face/DetectionWorker.h"
-#include "face/detector/tools/DetectionBudget.h"
+#include "face/DetectionBudget.h"
 #include "face/detector/tools/Picture.h"
 
 #include <algorithm>
@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
         const auto loading = Clock::now();
         face::prepareRealDetector();
         std::printf("runtime loaded by the effect's set-up: %.1f ms\n", msSince(loading));
-        const auto size = detector_tools::readbackSize(1920, 1080, detector_tools::kDetectionBudgets[1].pixels);
+        const auto size = face::readbackSize(1920, 1080, face::kDetectionBudgets[face::kDefaultDetection].pixels);
         const std::vector<uint8_t> pixels = rgbaBottomFirst(detector_tools::scaled(frame, size.width, size.height));
         face::DetectionWorker worker;
         if (!worker.start(face::realDetector(), true)) return 1;
@@ -86,8 +86,8 @@ int main(int argc, char** argv) {
         std::printf("stop 5 ms into the process's first detection (network being built): %.1f ms\n", msSince(start));
     }
     std::printf("%-18s %12s %14s %14s\n", "Detection", "readback", "detection ms", "stop ms (max)");
-    for (const auto& budget : detector_tools::kDetectionBudgets) {
-        const auto size = detector_tools::readbackSize(1920, 1080, budget.pixels);
+    for (const auto& budget : face::kDetectionBudgets) {
+        const auto size = face::readbackSize(1920, 1080, budget.pixels);
         const std::vector<uint8_t> pixels = rgbaBottomFirst(detector_tools::scaled(frame, size.width, size.height));
         // A detection run to its end.
         std::vector<double> whole;

@@ -4,20 +4,11 @@
 #include "framework/TextureUnits.h"
 #include "platform/Platform.h"
 
-#include <algorithm>
-#include <memory>
-#include <mutex>
-#include <vector>
-
 namespace brand {
 namespace {
 
-std::mutex& registryMutex() {
-    static std::mutex m;
-    return m;
-}
-std::vector<LogoImage*>& registry() {
-    static std::vector<LogoImage*> logos;
+fx::ContextRegistry<LogoImage>& registry() {
+    static fx::ContextRegistry<LogoImage> logos;
     return logos;
 }
 
@@ -52,52 +43,27 @@ void makeTexture(LogoImage& logo, const LogoPicture& picture) {
 
 }  // namespace
 
-LogoImage* acquireLogo(const std::string& path, int64_t stamp) {
+LogoHold* acquireLogo(const std::string& path, int64_t stamp) {
     void* context = platform::currentGLContext();
-    {
-        std::lock_guard<std::mutex> lock(registryMutex());
-        for (LogoImage* logo : registry()) {
-            if (logo->context == context && logo->path == path && logo->stamp == stamp && logo->texture != 0 &&
-                glIsTexture(logo->texture)) {
-                ++logo->refCount;
-                return logo;
-            }
-        }
-    }
-    // Owned here until the registry holds it, so running out of memory on the way leaks nothing.
-    auto logo = std::make_unique<LogoImage>();
-    logo->context = context;
-    logo->path = path;
-    logo->stamp = stamp;
-    logo->refCount = 1;
-    makeTexture(*logo, stamp != 0 ? loadLogoFile(path) : LogoPicture{});
-    std::lock_guard<std::mutex> lock(registryMutex());
+    const auto same = [&](const LogoImage& logo) { return logo.path == path && logo.stamp == stamp; };
+    const auto alive = [](const LogoImage& logo) { return logo.texture != 0 && glIsTexture(logo.texture); };
+    if (LogoHold* shared = registry().share(context, same, alive)) return shared;
+    LogoImage logo;
+    logo.path = path;
+    logo.stamp = stamp;
+    makeTexture(logo, stamp != 0 ? loadLogoFile(path) : LogoPicture{});
     try {
-        registry().push_back(logo.get());
+        return registry().add(context, std::move(logo));
     } catch (...) {
-        if (logo->texture) glDeleteTextures(1, &logo->texture);
+        if (logo.texture) glDeleteTextures(1, &logo.texture);
         throw;
     }
-    return logo.release();
 }
 
-void releaseLogo(LogoImage*& logo) {
-    LogoImage* held = logo;
-    logo = nullptr;
-    if (!held) return;
-    {
-        std::lock_guard<std::mutex> lock(registryMutex());
-        if (--held->refCount > 0) return;
-        auto& logos = registry();
-        logos.erase(std::remove(logos.begin(), logos.end(), held), logos.end());
-    }
-    if (held->texture) glDeleteTextures(1, &held->texture);
-    delete held;
+void releaseLogo(LogoHold*& logo) {
+    if (auto last = registry().drop(logo); last && last->texture) glDeleteTextures(1, &last->texture);
 }
 
-std::size_t registeredLogos() {
-    std::lock_guard<std::mutex> lock(registryMutex());
-    return registry().size();
-}
+std::size_t registeredLogos() { return registry().size(); }
 
 }  // namespace brand

@@ -19,9 +19,9 @@ void LogoState::refresh(const std::string& controlText, double now) {
             held_ = acquireLogo(resolved, stamp);
         }
     }
-    loaded_ = held_ && held_->loaded;
-    aspect_ = held_ ? held_->aspect : 1.0f;
-    height_ = held_ ? held_->height : 1;
+    loaded_ = held_ && held_->item.loaded;
+    aspect_ = held_ ? held_->item.aspect : 1.0f;
+    height_ = held_ ? held_->item.height : 1;
 }
 
 void LogoState::release() { releaseLogo(held_); }

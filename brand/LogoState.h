@@ -18,14 +18,14 @@ public:
     // GL teardown: drop the logo and look again on the next frame.
     void reset();
 
-    GLuint texture() const { return held_ ? held_->texture : 0; }
+    GLuint texture() const { return held_ ? held_->item.texture : 0; }
     bool loaded() const { return loaded_; }
     float aspect() const { return aspect_; }
     int height() const { return height_; }
     const std::string& resolvedPath() const { return resolvedPath_; }
 
 private:
-    LogoImage* held_ = nullptr;
+    LogoHold* held_ = nullptr;
     bool loaded_ = false;
     float aspect_ = 1.0f;
     int height_ = 1;

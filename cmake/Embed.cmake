@@ -4,7 +4,11 @@
 # declaring one accessor per file: `std::string_view <ns>::<symbol>()`, where <symbol> is the
 # file's name with every character that is not a letter or digit replaced by "_". The bytes are
 # followed by a NUL that the view does not include, so text files can also be used as C strings.
-# Files are regenerated only when they change.
+# A GLSL file may take in another of its folder with a line `#include "name.glsl"` (GLSL's include
+# extension, so that glslang can read the file as it is): the embedded text has the file in place
+# of that line and no `#extension GL_GOOGLE_include_directive` line, and is also written to
+# embedded/<target>/expanded/<name>, where the tests read what the driver gets.
+# Files are regenerated only when they change (or a file they include does).
 set(EMBED_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/embed_one.cmake)
 
 function(embed_files target)
@@ -18,11 +22,22 @@ function(embed_files target)
     get_filename_component(name ${abs} NAME)
     string(MAKE_C_IDENTIFIER "${name}" symbol)
     set(cpp ${out_dir}/${symbol}.cpp)
+    set(included "")
+    set(expanded "")
+    if(name MATCHES "\\.glsl$")
+      set(expanded ${out_dir}/expanded/${name})
+      get_filename_component(dir ${abs} DIRECTORY)
+      file(STRINGS ${abs} include_lines REGEX "^#include \"[^\"]+\"")
+      foreach(line ${include_lines})
+        string(REGEX REPLACE "^#include \"([^\"]+)\".*$" "\\1" include_name "${line}")
+        list(APPEND included ${dir}/${include_name})
+      endforeach()
+    endif()
     add_custom_command(
-      OUTPUT ${cpp}
+      OUTPUT ${cpp} ${expanded}
       COMMAND ${CMAKE_COMMAND} -DIN=${abs} -DOUT=${cpp} -DSYMBOL=${symbol} -DNS=${EMB_NAMESPACE}
-              -P ${EMBED_SCRIPT}
-      DEPENDS ${abs} ${EMBED_SCRIPT}
+              -DEXPANDED=${expanded} -P ${EMBED_SCRIPT}
+      DEPENDS ${abs} ${included} ${EMBED_SCRIPT}
       COMMENT "Embedding ${name}"
       VERBATIM)
     list(APPEND sources ${cpp})

@@ -1,5 +1,21 @@
-# Script mode helper of embed_files: writes one C++ source holding the bytes of IN.
-file(READ ${IN} hex HEX)
+# Script mode helper of embed_files: writes one C++ source holding the bytes of IN. With EXPANDED
+# (a GLSL file), the bytes are those of the text with each `#include "name"` line replaced by the
+# named file of IN's folder and the include extension's line dropped, written to EXPANDED first.
+if(EXPANDED)
+  file(READ ${IN} text)
+  get_filename_component(dir ${IN} DIRECTORY)
+  string(REGEX MATCHALL "#include \"[^\"]+\"" include_lines "${text}")
+  foreach(line ${include_lines})
+    string(REGEX REPLACE "^#include \"([^\"]+)\"$" "\\1" include_name "${line}")
+    file(READ ${dir}/${include_name} included)
+    string(REPLACE "${line}\n" "${included}" text "${text}")
+  endforeach()
+  string(REPLACE "#extension GL_GOOGLE_include_directive : require\n" "" text "${text}")
+  file(WRITE ${EXPANDED} "${text}")
+  file(READ ${EXPANDED} hex HEX)
+else()
+  file(READ ${IN} hex HEX)
+endif()
 string(LENGTH "${hex}" hex_len)
 math(EXPR size "${hex_len} / 2")
 string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")

@@ -1,5 +1,7 @@
 #include "face/CardLayout.h"
 
+#include "face/LookFrame.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -55,6 +57,25 @@ std::vector<float> CardSlides::update(const std::vector<CardFace>& faces, const 
     }
     if (slideById_.size() > 64) slideById_.clear();
     return shown;
+}
+
+void slideCards(LookFrame& frame) {
+    FaceSlots& slots = frame.slots;
+    const float spacing = frame.effect.ParamValue("Card_Spacing", 1.0f);
+    if (slots.count < 2 || spacing <= 0.001f) {
+        frame.state.cards.clear();
+        return;
+    }
+    CardSettings cs;
+    const auto& vp = frame.effect.Viewport();
+    cs.aspect = vp.height > 0 ? static_cast<float>(vp.width) / static_cast<float>(vp.height) : 1.7778f;
+    cs.boxPad = frame.effect.ParamValue("Box_Pad", 0.25f);
+    cs.cardSize = frame.effect.ParamValue("Card_Size", 1.0f);
+    cs.cardAspect = frame.effect.ParamValue("Card_Aspect", 0.72f);
+    std::vector<CardFace> faces;
+    for (int j = 0; j < slots.count; ++j) faces.push_back({slots.box[j], slots.info[j][0], frame.tracks[j].id});
+    const std::vector<float> shown = frame.state.cards.update(faces, cs, spacing);
+    for (int j = 0; j < slots.count; ++j) slots.cardOff[j] = {shown[static_cast<size_t>(j)], 0.0f};
 }
 
 }  // namespace face

@@ -39,4 +39,9 @@ private:
     std::map<int, float> slideById_;
 };
 
+struct LookFrame;
+// The Sablorne look's step before each frame: slides the cards of two or more faces apart by
+// Card_Spacing into the slots' card offsets, or restarts the slides when there is nothing to do.
+void slideCards(LookFrame& frame);
+
 }  // namespace face

@@ -10,10 +10,10 @@ Face::Face(face::TileCulling culling, face::LookPrograms programs)
     : Face(face::faceLooksSource(culling), culling.on) {
     // One main program per look: with one program switching between them, every pixel paid for
     // looks it does not draw.
-    if (programs.perLook) SetMainVariants(static_cast<int>(face::kLooks.size()));
+    if (programs.perLook) SetMainVariants(face::kLookCount);
 }
 
-int Face::MainVariant() const { return OptionIndex("Style", face::kStyleSablorne); }
+int Face::MainVariant() const { return OptionIndex("Style", face::kDefaultLook); }
 
 Face::Face(const std::string& looksCode, bool tileTable)
     : detector_(face::realDetector()), sync_(face::syncModeFromEnvironment()), tileTable_(tileTable) {
@@ -22,7 +22,7 @@ Face::Face(const std::string& looksCode, bool tileTable)
     face::retryRealDetector();
     AddFaceControls();
     SetupBrand("", "", false, 1, 0);
-    EnablePreFixed(face::kMaxClones, face::kMaxFaces);
+    if (face::anyLookHasPrePass()) EnablePreFixed(face::kMaxClones, face::kMaxFaces);
     SetupFX(face::looksConstants() + std::string(face_shaders::face_slots_glsl()) + looksCode, true, 0, 2);
 }
 
@@ -38,7 +38,7 @@ FFResult Face::Init() {
         };
         std::vector<std::string> texts;
         if (!perLook) texts.push_back(text(-1));
-        for (size_t look = 0; perLook && look < face::kLooks.size(); ++look) texts.push_back(text(static_cast<int>(look)));
+        for (int look = 0; perLook && look < face::kLookCount; ++look) texts.push_back(text(look));
         if (!tiles_.compile(VertexShaderText(), texts)) return ffgl::kFailure;
     }
     // The set-up already pauses the host for the programs; the runtime's load (the longer half of
@@ -61,7 +61,7 @@ void Face::ReadbackStep(const FFGLTextureStruct& input) {
     f.input = &input;
     f.viewportWidth = static_cast<int>(Viewport().width);
     f.viewportHeight = static_cast<int>(Viewport().height);
-    f.detectionOption = OptionIndex("Detection", 1);
+    f.detectionOption = OptionIndex("Detection", face::kDefaultDetection);
     f.now = platform::monotonicNanoseconds();
     f.sync = sync_;
     readback_.perFrame(f, worker_, Quad());

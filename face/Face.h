@@ -9,6 +9,7 @@
 #include "face/FaceTracker.h"
 #include "face/FrameReadback.h"
 #include "face/LabelTexts.h"
+#include "face/LookFrame.h"
 #include "face/LooksShader.h"
 #include "face/LooksTiles.h"
 #include "framework/FXBase.h"
@@ -66,7 +67,7 @@ private:
     std::vector<face::FaceDetection> published_;
 
     face::NameBook names_;
-    face::CardSlides cardSlides_;
+    face::LookState lookState_;
     text::LabelAtlas labelAtlas_;
     bool tileTable_ = false;
     face::LooksTiles tiles_;

@@ -1,11 +1,12 @@
 // The face effect's own controls, in the order the host lists them.
 #include "face/Face.h"
+#include "face/DetectionBudget.h"
 #include "face/LooksShader.h"
 
 #include "text/FontCatalogue.h"
 
 void Face::AddFaceControls() {
-    AddOption("Style", face::lookNames(), face::kStyleSablorne);
+    AddOption("Style", face::lookNames(), face::kDefaultLook);
     AddOption("Palette", {"Surveillance Red", "Terminal Green", "Cyan HUD", "Mono"}, 0);
     AddRange("Tint", 1.0f, 0.0f, 1.0f);
     AddRange("Face_Pop", 1.0f, 0.0f, 1.0f);
@@ -22,7 +23,7 @@ void Face::AddFaceControls() {
     AddRange("Clones", 34.0f, 0.0f, static_cast<float>(face::kMaxClones));
     AddRange("Clone_Rate", 1.5f, 0.0f, 10.0f);
     AddRange("Band_Length", 0.3f, 0.0f, 1.5f);
-    AddOption("Detection", {"Normal (320)", "Crowd (640)", "Far Crowd (960)", "Max (1280)", "Full (1920)"}, 1);
+    AddOption("Detection", face::detectionBudgetNames(), face::kDefaultDetection);
     AddBool("Strict_Faces", true);
     std::vector<std::string> fonts;
     for (const auto& entry : text::fontCatalogue()) fonts.push_back(entry.name);

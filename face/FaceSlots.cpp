@@ -23,12 +23,12 @@ void fillFaceSlots(std::vector<FaceTrack>& tracks, float bp, int labelMode, Name
     }
 }
 
-int labelFontIndex(int fontIndex, int labelMode, int style, int catalogueSize) {
+int labelFontIndex(int fontIndex, int labelMode, bool lookFontLabels, int catalogueSize) {
     if (catalogueSize <= 0) return -1;
     const int card = std::min(6, catalogueSize - 1);
     fontIndex = std::clamp(fontIndex, 0, catalogueSize - 1);
     if (fontIndex != 0 || labelMode != 0) return fontIndex == 0 ? card : fontIndex;
-    return style == kStyleSablorne ? card : -1;
+    return lookFontLabels ? card : -1;
 }
 
 Vec4 labelRowUV(int row, float w) {

@@ -25,10 +25,10 @@ struct FaceSlots {
 void fillFaceSlots(std::vector<FaceTrack>& tracks, float boxPad, int labelMode, NameBook& names, double now,
                    FaceSlots& slots);
 
-// The catalogue index labels are rendered with, or -1 when the looks draw their own glyph labels.
-int labelFontIndex(int fontIndex, int labelMode, int style, int catalogueSize);
+// The catalogue index labels are rendered with, or -1 when the look draws its own glyph labels
+// (`lookFontLabels`: the look's labels are always in a font, the card font by default).
+int labelFontIndex(int fontIndex, int labelMode, bool lookFontLabels, int catalogueSize);
 
-constexpr int kStyleSablorne = 10;
 constexpr int kAtlasWidth = 1024, kAtlasRowHeight = 48;
 
 // labelUV of slot `row` for a rendered width of `w` texels.

@@ -2,6 +2,7 @@
 #include "face/Face.h"
 
 #include "face/FaceSlots.h"
+#include "face/LookFrame.h"
 #include "framework/TextureUnits.h"
 #include "platform/Platform.h"
 #include "text/FontCatalogue.h"
@@ -22,7 +23,8 @@ void Face::OnMainUniforms(ffgl::GlProgram& program) {
     using namespace face;
     const float bp = ParamValue("Box_Pad", 0.25f);
     const int labelMode = OptionIndex("Label_Mode", kNamesXY);
-    const int style = OptionIndex("Style", kStyleSablorne);
+    const int style = OptionIndex("Style", kDefaultLook);
+    const Look& look = lookOf(style);
     FaceSlots slots;
     fillFaceSlots(tracker_.tracks(), bp, labelMode, names_,
                   static_cast<double>(platform::monotonicNanoseconds()) / 1e9, slots);
@@ -36,7 +38,7 @@ void Face::OnMainUniforms(ffgl::GlProgram& program) {
     const auto& catalogue = text::fontCatalogue();
     names_.setNamesText(TextValue("Names"));
 
-    const int font = labelFontIndex(OptionIndex("Font", 7), labelMode, style, static_cast<int>(catalogue.size()));
+    const int font = labelFontIndex(OptionIndex("Font", 7), labelMode, look.fontLabels(), static_cast<int>(catalogue.size()));
     if (font >= 0) {
         labelAtlas_.configure(kAtlasWidth, kAtlasRowHeight, kMaxFaces);
         for (int j = 0; j < slots.count; ++j)
@@ -51,27 +53,20 @@ void Face::OnMainUniforms(ffgl::GlProgram& program) {
     program.set("fontLabels", slots.fontLabels);
     program.set("faceCount", slots.count);
 
-    const float spacing = ParamValue("Card_Spacing", 1.0f);
-    if (style == kStyleSablorne && slots.count >= 2 && spacing > 0.001f) {
-        CardSettings cs;
-        const auto& vp = Viewport();
-        cs.aspect = vp.height > 0 ? static_cast<float>(vp.width) / static_cast<float>(vp.height) : 1.7778f;
-        cs.boxPad = bp;
-        cs.cardSize = ParamValue("Card_Size", 1.0f);
-        cs.cardAspect = ParamValue("Card_Aspect", 0.72f);
-        std::vector<CardFace> faces;
-        for (int j = 0; j < slots.count; ++j) faces.push_back({slots.box[j], slots.info[j][0], tracker_.tracks()[j].id});
-        const std::vector<float> shown = cardSlides_.update(faces, cs, spacing);
-        for (int j = 0; j < slots.count; ++j) slots.cardOff[j] = {shown[static_cast<size_t>(j)], 0.0f};
-    } else {
-        cardSlides_.clear();
+    const int current = static_cast<int>(&look - kLooks);
+    if (lookState_.look != current) {
+        lookState_ = LookState{};
+        lookState_.look = current;
+    }
+    if (look.perFrame) {
+        LookFrame frame{*this, tracker_.tracks(), slots, lookState_};
+        look.perFrame(frame);
     }
     const GLint location = program.location("cardOff");
     if (location >= 0) glUniform2fv(location, kMaxFaces, slots.cardOff[0].data());
 
     if (tileTable_)
-        tiles_.write(program, Quad(), fx::unit::kEffectTiles, static_cast<size_t>(style),
-                     kLooks[static_cast<size_t>(style)].parts, slots.count,
+        tiles_.write(program, Quad(), fx::unit::kEffectTiles, static_cast<size_t>(current), look.parts(), slots.count,
                      [this](ffgl::GlProgram& table) { SendParams(table); });
 }
 

@@ -1,6 +1,5 @@
 #include "face/FrameReadback.h"
 
-#include "face/detector/tools/DetectionBudget.h"
 #include "fx_passes.h"
 #include "ffgl/ScopedBindings.h"
 #include "platform/Platform.h"
@@ -12,11 +11,8 @@
 namespace face {
 
 ReadbackSize readbackSizeFor(int viewportWidth, int viewportHeight, int detectionOption) {
-    const auto& budgets = detector_tools::kDetectionBudgets;
-    const int last = static_cast<int>(std::size(budgets)) - 1;
-    const auto size =
-        detector_tools::readbackSize(viewportWidth, viewportHeight, budgets[std::clamp(detectionOption, 0, last)].pixels);
-    return {size.width, size.height};
+    const int last = static_cast<int>(std::size(kDetectionBudgets)) - 1;
+    return readbackSize(viewportWidth, viewportHeight, kDetectionBudgets[std::clamp(detectionOption, 0, last)].pixels);
 }
 
 bool FrameReadback::compile() {

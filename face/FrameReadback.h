@@ -4,6 +4,7 @@
 // release() frees the GL objects (the destructor makes no GL call).
 #pragma once
 
+#include "face/DetectionBudget.h"
 #include "face/DetectionWorker.h"
 #include "ffgl/FFGLTypes.h"
 #include "ffgl/GlObject.h"
@@ -16,10 +17,6 @@
 #include <cstdint>
 
 namespace face {
-
-struct ReadbackSize {
-    int width, height;
-};
 
 // The picture size for a viewport and a `Detection` option (clamped to 0..4): scaled down to the
 // option's pixel budget, never up; the width a multiple of 4, both sides at least 64.

@@ -23,10 +23,10 @@ const std::vector<CommonControl>& commonControls() {
           "Sand Dust", "Digital"}},
         {"Edge_Smooth", G::Always, 0.8f, 0.0f, 1.0f, {}},
         {"Inertia", G::Always, 1.0f, 0.0f, 2.0f, {}},
-        // Person; full-frame effects start at Full Frame (SetupFX).
-        {"Scope", G::Always, 1.0f, 0.0f, 0.0f, {"Full Frame", "Person"}},
-        // Alpha; luma-keyed effects start at Luma Key (SetupFX).
-        {"Mask_Source", G::Always, 0.0f, 0.0f, 0.0f, {"Alpha (Velumine)", "Luma Key"}},
+        // Person; full-frame effects start at Full Frame.
+        {"Scope", G::Always, 1.0f, 0.0f, 0.0f, {"Full Frame", "Person"}, {{1.0f, 1.0f, 0.0f}}},
+        // Alpha; luma-keyed effects start at Luma Key.
+        {"Mask_Source", G::Always, 0.0f, 0.0f, 0.0f, {"Alpha (Velumine)", "Luma Key"}, {{0.0f, 1.0f, 0.0f}}},
         {"Luma_Key", G::Always, 0.12f, 0.0f, 1.0f, {}},
         {"Render_Scale", G::Always, 0.0f, 0.0f, 0.0f, {"Auto", "Full", "75%", "50%"}},
     };
@@ -35,7 +35,7 @@ const std::vector<CommonControl>& commonControls() {
 
 float commonDefault(std::string_view name) {
     for (const CommonControl& control : commonControls())
-        if (name == control.name) return control.defaultValue;
+        if (name == control.name) return control.defaultFor(0);
     return 0.0f;
 }
 

@@ -1,17 +1,19 @@
 // Process-wide RGBA8 render targets shared by reference count per GL context and size. Used only
-// on the host's render thread, so it takes no lock. The contents of a pooled target are valid only
-// within one instance's pass sequence of one frame.
+// on the host's render thread. The contents of a pooled target are valid only within one
+// instance's pass sequence of one frame.
 #pragma once
 
 #include <cstddef>
 
 namespace fx {
 
-struct ScratchEntry;
+struct ScratchTarget;
+template <class Item>
+struct ContextShared;
 
 // An instance's hold on at most one pool entry.
 struct ScratchHandle {
-    ScratchEntry* entry = nullptr;
+    ContextShared<ScratchTarget>* entry = nullptr;
 };
 
 // Makes `handle` hold a target of this size in the current GL context, sharing an existing one when

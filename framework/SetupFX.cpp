@@ -4,7 +4,6 @@
 #include "framework/ShaderAssembly.h"
 
 #include <algorithm>
-#include <string_view>
 
 namespace {
 
@@ -29,15 +28,13 @@ void FXBase::SetupFX(const std::string& effectCode, bool with3D, int autoMateria
     for (const fx::CommonControl& control : fx::commonControls()) {
         if (control.group == Group::MotionReveal && !config_.frameworkMotionControls) continue;
         if (control.group == Group::Studio3D && !with3D) continue;
-        const std::string_view name = control.name;
+        const float value = control.defaultFor(maskKind);
         if (control.options.empty()) {
-            AddRange(control.name, control.defaultValue, control.minimum, control.maximum);
+            AddRange(control.name, value, control.minimum, control.maximum);
             continue;
         }
-        int index = static_cast<int>(control.defaultValue);
-        if (name == "Scope") index = maskKind == 2 ? 0 : 1;  // full-frame effects start at Full Frame
-        if (name == "Mask_Source") index = maskKind == 1 ? 1 : 0;  // luma-keyed ones at Luma Key
-        AddOption(control.name, std::vector<std::string>(control.options.begin(), control.options.end()), index);
+        AddOption(control.name, std::vector<std::string>(control.options.begin(), control.options.end()),
+                  static_cast<int>(value));
     }
 
     for (const auto& param : GetParams()) param->setDisplayName(shownName(param->name()));

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Renders every look over a group photograph at 1280 x 720 into out/demo/: one picture per look,
-# named after it, a contact sheet of all eleven, and (with ffmpeg) a short video that slowly zooms
-# and pans over the photograph, one look after the other.
+# named after it, a contact sheet of them all, and (with ffmpeg) a short video that slowly zooms
+# and pans over the photograph, one look after the other. The looks are the module's own Style
+# options, as module-answers reads them; the README's list of them is brought up to date too.
 #
 #   scripts/demo.sh [BUILD_DIR] [PHOTO] [OUT_DIR]
 set -euo pipefail
@@ -11,8 +12,6 @@ photo=${2:-node_modules/@vladmandic/face-api/demo/sample5.jpg}
 out=${3:-out/demo}
 host="$build/ffgl-host"
 module="$build/OrvSablorne.so"
-looks=("Surveillance" "Crowd Color" "Eye Clone" "Circuit" "Panels" "Eye Band"
-       "Measure" "Mesh" "Feature Hack" "Flower Veil" "Sablorne")
 # Faces fade in over the first frames (18% of the way a frame); the pictures are taken after 24.
 still_frames=24
 # Video: frames shown per look, and frames run first (not shown) so the faces are found and faded in.
@@ -20,10 +19,16 @@ clip_frames=20
 warm_frames=6
 fps=24
 
-for f in "$host" "$module" "$build/contact-sheet"; do
+for f in "$host" "$module" "$build/contact-sheet" "$build/module-answers"; do
   [[ -x "$f" || -f "$f" ]] || { echo "demo: $f is missing (run make build)" >&2; exit 1; }
 done
 [[ -f "$photo" ]] || { echo "demo: photograph $photo is missing (run scripts/setup.sh)" >&2; exit 1; }
+
+# The Style parameter's line lists its options as "Name"=index, in order.
+looks=()
+while IFS= read -r look; do looks+=("$look"); done < <(
+  "$build/module-answers" "$module" | awk -F'\t' '$2 == "Style"' | grep -o '"[^"]*"=[0-9]*' | sed 's/^"\(.*\)"=[0-9]*$/\1/')
+(( ${#looks[@]} > 0 )) || { echo "demo: the module lists no looks" >&2; exit 1; }
 
 export FX_FACE_SYNC=1
 rm -rf "$out"
@@ -42,6 +47,7 @@ for look in "${looks[@]}"; do
 done
 "$build/contact-sheet" "$out/contact-sheet.png" 4 320 "${sheet[@]}"
 echo "demo: contact sheet $out/contact-sheet.png"
+"$(dirname "$0")/readme-looks.sh" "$build" "$(dirname "$0")/../README.md"
 
 if ! command -v ffmpeg >/dev/null 2>&1; then
   echo "demo: no ffmpeg, so no video"

@@ -1,6 +1,16 @@
 // "Eye Clone": a grainy black-and-white frame; each eye gets a green box, and up to 40 grey copies
 // of the eyes, placed by the pre pass's layout table, are scattered in green numbered boxes.
 
+// Its pre pass, the clones' layout: texel (clone k, face slot i) holds a clone's centre in P
+// space, its scale and which eye it copies. It changes Clone_Rate times a second.
+vec4 preEyeClone( vec2 uv )
+{
+    float k = floor( uv.x * float( MAX_CLONES ) );
+    float i = floor( uv.y * float( MAXF ) );
+    vec3 h = hash32( vec2( k + i * 50.0, floor( time * Clone_Rate ) * 0.37 ) );
+    return vec4( ( 0.08 + 0.84 * h.x ) * ASPECT(), 0.08 + 0.84 * h.y, 1.2 + 1.6 * h.z, h.z );
+}
+
 // Half size of a face's eye boxes; a clone's box is this times the clone's scale.
 vec2 eyeCloneHalf( FaceSlot f ) { return vec2( 0.42, 0.26 ) * max( length( f.e2 - f.e1 ), 0.01 ); }
 float eyeCloneLine() { return max( Line_Width, 0.5 ) * px; }

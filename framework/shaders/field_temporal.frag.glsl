@@ -1,4 +1,5 @@
 #version 410 core
+#extension GL_GOOGLE_include_directive : require
 // Field smoothing over time, per channel; big changes pass at once.
 in vec2 uv;
 out vec4 fragColor;
@@ -7,8 +8,7 @@ uniform sampler2D prevTex;
 uniform float amin;
 uniform float warm;
 
-// Stored state stays finite: a texel holding NaN or infinity would spread to its neighbours.
-vec4 finiteOrZero(vec4 v) { return any(isnan(v)) || any(isinf(v)) ? vec4(0.0) : v; }
+#include "finite_or_zero.glsl"
 
 void main()
 {

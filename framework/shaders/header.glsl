@@ -210,21 +210,39 @@ float maskAt( vec2 p )
 }
 vec4 field( vec2 p ) { return texture( maskField, clamp( p, 0.0, 1.0 ) ); }
 
-// ---- relief lighting of straight colour; a flat field keeps the colour as it is
-vec3 vol3D( vec3 col, vec2 uv, float amt )
+// ---- relief of the body: the field at uv and its differences across four field texels, for
+// the blurred body (b, with some of g), the input's luma inside the person (a) and the mask (r)
+struct Relief
 {
-    if ( amt <= 0.001 ) return col;
+    vec4 F;
+    vec2 body;
+    vec2 luma;
+    vec2 mask;
+};
+Relief reliefAt( vec2 uv )
+{
     vec2 e = fieldTexel * 2.0;
     vec4 F = field( uv );
     vec4 Fx1 = field( uv + vec2( e.x, 0.0 ) );
     vec4 Fx0 = field( uv - vec2( e.x, 0.0 ) );
     vec4 Fy1 = field( uv + vec2( 0.0, e.y ) );
     vec4 Fy0 = field( uv - vec2( 0.0, e.y ) );
-    vec2 gB = vec2( ( Fx1.b * 0.65 + Fx1.g * 0.35 ) - ( Fx0.b * 0.65 + Fx0.g * 0.35 ),
-                    ( Fy1.b * 0.65 + Fy1.g * 0.35 ) - ( Fy0.b * 0.65 + Fy0.g * 0.35 ) );
-    vec2 gL = vec2( Fx1.a - Fx0.a, Fy1.a - Fy0.a ) * step( 0.2, F.r );
-    vec2 gM = vec2( Fx1.r - Fx0.r, Fy1.r - Fy0.r );
-    vec3 N = normalize( vec3( -( gB * 7.0 + gM * 1.2 + gL * 1.8 ), 1.0 ) );
+    Relief r;
+    r.F = F;
+    r.body = vec2( ( Fx1.b * 0.65 + Fx1.g * 0.35 ) - ( Fx0.b * 0.65 + Fx0.g * 0.35 ),
+                   ( Fy1.b * 0.65 + Fy1.g * 0.35 ) - ( Fy0.b * 0.65 + Fy0.g * 0.35 ) );
+    r.luma = vec2( Fx1.a - Fx0.a, Fy1.a - Fy0.a ) * step( 0.2, F.r );
+    r.mask = vec2( Fx1.r - Fx0.r, Fy1.r - Fy0.r );
+    return r;
+}
+
+// ---- relief lighting of straight colour; a flat field keeps the colour as it is
+vec3 vol3D( vec3 col, vec2 uv, float amt )
+{
+    if ( amt <= 0.001 ) return col;
+    Relief rf = reliefAt( uv );
+    vec4 F = rf.F;
+    vec3 N = normalize( vec3( -( rf.body * 7.0 + rf.mask * 1.2 + rf.luma * 1.8 ), 1.0 ) );
     vec3 Ld = normalize( vec3( -0.45, 0.55, 0.7 ) );
     vec3 H = normalize( Ld + vec3( 0.0, 0.0, 1.0 ) );
     float flatD = 0.3 + Ld.z;
@@ -318,16 +336,9 @@ vec4 rimTube3( vec2 uv, float width, vec3 c0, vec3 c1, vec3 hi, float gloss, flo
 // material along the outline and a drop shadow.
 vec4 make3DPM( vec4 fx, vec2 uv, float relief, float edge, float shadow )
 {
-    vec2 e = fieldTexel * 2.0;
-    vec4 F = field( uv );
-    vec4 Fx1 = field( uv + vec2( e.x, 0.0 ) );
-    vec4 Fx0 = field( uv - vec2( e.x, 0.0 ) );
-    vec4 Fy1 = field( uv + vec2( 0.0, e.y ) );
-    vec4 Fy0 = field( uv - vec2( 0.0, e.y ) );
-    vec2 gB = vec2( ( Fx1.b * 0.65 + Fx1.g * 0.35 ) - ( Fx0.b * 0.65 + Fx0.g * 0.35 ),
-                    ( Fy1.b * 0.65 + Fy1.g * 0.35 ) - ( Fy0.b * 0.65 + Fy0.g * 0.35 ) );
-    vec2 gL = vec2( Fx1.a - Fx0.a, Fy1.a - Fy0.a ) * step( 0.2, F.r );
-    vec3 N = normalize( vec3( -( gB * 7.5 + gL * 2.2 ) * relief, 1.0 ) );
+    Relief rf = reliefAt( uv );
+    vec4 F = rf.F;
+    vec3 N = normalize( vec3( -( rf.body * 7.5 + rf.luma * 2.2 ) * relief, 1.0 ) );
 
     vec3 c = fx.a > 1e-4 ? fx.rgb / fx.a : vec3( 0.0 );
     float cm = max( c.r, max( c.g, c.b ) );

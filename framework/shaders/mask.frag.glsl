@@ -1,4 +1,5 @@
 #version 410 core
+#extension GL_GOOGLE_include_directive : require
 // Field: r = person mask (2 x 2 supersample), a = luma of the premultiplied input.
 in vec2 uv;
 out vec4 fragColor;
@@ -22,8 +23,7 @@ void maskSample(vec2 p, int mode, out float mask, out float lumaAlpha)
         mask = c.a;
 }
 
-// Stored state stays finite: a texel holding NaN or infinity would spread to its neighbours.
-vec4 finiteOrZero(vec4 v) { return any(isnan(v)) || any(isinf(v)) ? vec4(0.0) : v; }
+#include "finite_or_zero.glsl"
 
 void main()
 {

@@ -1,4 +1,5 @@
 #version 410 core
+#extension GL_GOOGLE_include_directive : require
 // Motion history at field resolution: r history, g raw motion, b this frame's luma.
 in vec2 uv;
 out vec4 fragColor;
@@ -15,8 +16,7 @@ float lumaAt(vec2 p)
     return dot(texture(inputTexture, clamp(p, 0.0, 1.0) * maxUV).rgb, vec3(0.299, 0.587, 0.114));
 }
 
-// Stored state stays finite: a texel holding NaN or infinity would spread to its neighbours.
-vec4 finiteOrZero(vec4 v) { return any(isnan(v)) || any(isinf(v)) ? vec4(0.0) : v; }
+#include "finite_or_zero.glsl"
 
 void main()
 {

@@ -1,4 +1,5 @@
 #version 410 core
+#extension GL_GOOGLE_include_directive : require
 // Body velocity (Lucas-Kanade flow on the soft mask) and a damped spring per texel driven by
 // the body's acceleration. Stage 0 writes the spring velocity, stage 1 velocity and displacement.
 in vec2 uv;
@@ -24,8 +25,7 @@ float previousSig(vec2 q)
     return 0.75 * v.b + 0.25 * v.a;
 }
 
-// Stored state stays finite: a texel holding NaN or infinity would spread to its neighbours.
-vec4 finiteOrZero(vec4 v) { return any(isnan(v)) || any(isinf(v)) ? vec4(0.0) : v; }
+#include "finite_or_zero.glsl"
 
 void main()
 {

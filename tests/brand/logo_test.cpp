@@ -140,6 +140,26 @@ TEST_F(Logo, InstancesInOneContextShareATextureAndTwoContextsLoadOnceEach) {
     EXPECT_FALSE(glIsTexture(shared));
 }
 
+TEST_F(Logo, ATextureThatIsNoLongerAnObjectOfTheContextIsNeverSharedAgain) {
+    // A hold whose texture went away under it, as when its context was destroyed and a new one
+    // took the same pointer: the next instance loads its own, which may take the freed name.
+    const std::string path = writePng(dir_ / "gone.png", 2, 2, 10, 20, 30, 255);
+    brand::LogoState abandoned, live;
+    abandoned.refresh(path, 0.0);
+    GLuint gone = abandoned.texture();
+    glDeleteTextures(1, &gone);
+    live.refresh(path, 0.0);
+    EXPECT_TRUE(glIsTexture(live.texture()));
+    EXPECT_EQ(brand::registeredLogos(), 2u);
+    abandoned.release();
+    EXPECT_EQ(brand::registeredLogos(), 1u);
+    EXPECT_TRUE(glIsTexture(live.texture()));
+    EXPECT_EQ(texel(live.texture()), (std::vector<uint8_t>{10, 20, 30, 255}));
+    live.release();
+    EXPECT_EQ(brand::registeredLogos(), 0u);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
 TEST_F(Logo, AnEmptyControlSearchesTheDocumentsFolder) {
     // The user folders are decided once per process; this test sets them up first.
     setenv("HOME", dir_.string().c_str(), 1);

@@ -3,7 +3,7 @@
 #include "face/detector/DetectorRuntime.h"
 #include "face/detector/RunStop.h"
 #include "face/detector/TiledDetection.h"
-#include "face/detector/tools/DetectionBudget.h"
+#include "face/DetectionBudget.h"
 #include "face/detector/tools/LabelledPhotos.h"
 
 #include <gtest/gtest.h>
@@ -245,7 +245,7 @@ TEST(FaceDetectCnnPhotographs, CrowdBudgetFindsEveryLabelledFaceAndNothingElse) 
     ASSERT_EQ(photos.size(), 7u);
     for (const auto& photo : photos) {
         ASSERT_FALSE(photo.picture.empty()) << photo.path;
-        const auto size = detector_tools::readbackSize(photo.picture.width, photo.picture.height, 230400);
+        const auto size = face::readbackSize(photo.picture.width, photo.picture.height, 230400);
         const Detection d = detect(detector_tools::scaled(photo.picture, size.width, size.height));
         ASSERT_TRUE(d.ok) << photo.key;
         EXPECT_EQ(d.faces.size(), photo.faces.size()) << photo.key;

@@ -1,5 +1,6 @@
 // The face effect's controls: names, kinds, ranges, defaults and options, in the host's order.
 #include "face/Face.h"
+#include "face/LooksShader.h"
 #include "text/FontCatalogue.h"
 
 #include <gtest/gtest.h>
@@ -18,8 +19,9 @@ struct Control {
 TEST(FaceControls, TheThirtyNineControlsInOrderWithRangesAndDefaults) {
     const auto R = ffgl::kTypeStandard, O = ffgl::kTypeOption, B = ffgl::kTypeBoolean, T = ffgl::kTypeText;
     const float fonts = static_cast<float>(text::fontCatalogue().size() - 1);
+    const float looks = static_cast<float>(face::kLookCount - 1);
     const Control expected[] = {
-        {"Style", O, 0, 10, 10},          {"Palette", O, 0, 3, 0},           {"Tint", R, 0, 1, 1},
+        {"Style", O, 0, looks, 10},          {"Palette", O, 0, 3, 0},           {"Tint", R, 0, 1, 1},
         {"Face_Pop", R, 0, 1, 1},         {"Line_Width", R, 0.5f, 8, 2},     {"Labels", B, 0, 1, 1},
         {"Label_Size", R, 0.5f, 3, 1},    {"Box_Pad", R, 0, 1, 0.25f},       {"Min_Confidence", R, 0.3f, 0.99f, 0.45f},
         {"Max_Box_Size", R, 0.05f, 1, 0.6f}, {"Smooth", R, 0, 1, 0.6f},      {"Scan", R, 0, 1, 0.6f},
@@ -57,9 +59,13 @@ TEST(FaceControls, TheThirtyNineControlsInOrderWithRangesAndDefaults) {
 
 TEST(FaceControls, OptionTextsAndAFreshInstancesChoices) {
     Face face;
-    EXPECT_EQ(face.GetParam("Style")->elements(),
-              (std::vector<std::string>{"Surveillance", "Crowd Color", "Eye Clone", "Circuit", "Panels", "Eye Band",
-                                        "Measure", "Mesh", "Feature Hack", "Flower Veil", "Sablorne"}));
+    // Every look of the table, the eleven first in their places (a host's saved choice is an index).
+    const std::vector<std::string> shipped = {"Surveillance", "Crowd Color", "Eye Clone", "Circuit",     "Panels",     "Eye Band",
+                                              "Measure",      "Mesh",        "Feature Hack", "Flower Veil", "Sablorne"};
+    const std::vector<std::string> styles = face.GetParam("Style")->elements();
+    EXPECT_EQ(styles, face::lookNames());
+    ASSERT_GE(styles.size(), shipped.size());
+    EXPECT_EQ(std::vector<std::string>(styles.begin(), styles.begin() + static_cast<long>(shipped.size())), shipped);
     EXPECT_EQ(face.GetParam("Palette")->elements(),
               (std::vector<std::string>{"Surveillance Red", "Terminal Green", "Cyan HUD", "Mono"}));
     EXPECT_EQ(face.GetParam("Detection")->elements(),

@@ -120,20 +120,22 @@ TEST(LabelTexts, NameIndicesPastTheLargest32BitOneStartAgainAtZero) {
 
 TEST(LabelTexts, TheLabelFontRule) {
     struct Case {
-        int font, mode, style, catalogue, chosen;
+        int font, mode;
+        bool lookFontLabels;
+        int catalogue, chosen;
     } cases[] = {
-        {0, 0, 0, 20, -1},  // built-in font, ID + Score, Surveillance: the looks' own glyphs
-        {0, 0, 10, 20, 6},  // the same on the Sablorne card look
-        {0, 3, 0, 20, 6},   // a name needs a font: the built-in one is replaced
-        {7, 0, 0, 20, 7},
-        {99, 1, 4, 20, 19},  // clamped to the catalogue
-        {0, 0, 10, 4, 3},   // a short catalogue
-        {0, 1, 10, 1, 0},
-        {0, 0, 0, 0, -1},
+        {0, 0, false, 20, -1},  // built-in font, ID + Score, Surveillance: the looks' own glyphs
+        {0, 0, true, 20, 6},    // the same on the Sablorne card look
+        {0, 3, false, 20, 6},   // a name needs a font: the built-in one is replaced
+        {7, 0, false, 20, 7},
+        {99, 1, false, 20, 19},  // clamped to the catalogue
+        {0, 0, true, 4, 3},     // a short catalogue
+        {0, 1, true, 1, 0},
+        {0, 0, false, 0, -1},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(labelFontIndex(c.font, c.mode, c.style, c.catalogue), c.chosen)
-            << c.font << " " << c.mode << " " << c.style << " " << c.catalogue;
+        EXPECT_EQ(labelFontIndex(c.font, c.mode, c.lookFontLabels, c.catalogue), c.chosen)
+            << c.font << " " << c.mode << " " << c.lookFontLabels << " " << c.catalogue;
 }
 
 TEST(LabelTexts, AtlasRowCoordinates) {

@@ -4,6 +4,7 @@
 #include "GLTest.h"
 #include "HostFrame.h"
 #include "StubDetector.h"
+#include "TestPicture.h"
 #include "face/Face.h"
 #include "face/LooksShader.h"
 
@@ -100,17 +101,7 @@ std::vector<Scene> scenes() {
 
 // A smooth colour picture with a checker, opaque on the right, half transparent on the left.
 std::vector<uint8_t> picture(int w, int h) {
-    std::vector<uint8_t> p(static_cast<size_t>(w) * h * 4);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            uint8_t* q = &p[(static_cast<size_t>(y) * w + x) * 4];
-            const int a = x < w / 4 ? 128 : 255;
-            q[0] = static_cast<uint8_t>((40 + 180 * x / w) * a / 255);
-            q[1] = static_cast<uint8_t>((30 + 160 * y / h) * a / 255);
-            q[2] = static_cast<uint8_t>((90 + 60 * ((x / 5 + y / 5) % 2)) * a / 255);
-            q[3] = static_cast<uint8_t>(a);
-        }
-    return p;
+    return orvtest::colourPicture(w, h, 5, [=](int x, int) { return x < w / 4 ? 128 / 255.0f : 1.0f; });
 }
 
 std::string logoFile() {
@@ -175,8 +166,8 @@ TEST_F(LooksCulling, EveryLookDrawsTheFramesOfThePlainLoopsOverEveryFace) {
             EXPECT_TRUE(oneHost.process(one));
             EXPECT_TRUE(plainHost.process(plain));
         };
-        for (int i = 0; i < scene.frames; ++i) frame(i % 2 ? face::kStyleSablorne : face::kStyleEyeClone);
-        for (size_t look = 0; look < face::kLooks.size(); ++look) {
+        for (int i = 0; i < scene.frames; ++i) frame(i % 2 ? face::lookIndex("Sablorne") : face::lookIndex("Eye Clone"));
+        for (size_t look = 0; look < std::size(face::kLooks); ++look) {
             if (!scene.onlyLook.empty() && face::kLooks[look].name != scene.onlyLook) continue;
             SCOPED_TRACE(face::kLooks[look].name);
             frame(static_cast<int>(look));

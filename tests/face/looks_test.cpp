@@ -1,8 +1,9 @@
-// The eleven looks on real frames: faces put at known places through the stand-in detector, the
+// Every look on real frames: faces put at known places through the stand-in detector, the
 // frames rendered on the headless context and read back.
 #include "GLTest.h"
 #include "HostFrame.h"
 #include "StubDetector.h"
+#include "TestPicture.h"
 #include "face/Face.h"
 #include "face/LabelTexts.h"
 #include "face/LooksShader.h"
@@ -55,18 +56,9 @@ int maxDiff(Pixel a, Pixel b) {
     return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a)});
 }
 
-// A smooth, opaque colour picture, with a checker in blue unless `plain`, premultiplied (alpha 255).
+// A smooth, opaque colour picture with a blue checker, or (`plain`) flat blue.
 std::vector<uint8_t> colourPicture(int w, int h, bool plain = false) {
-    std::vector<uint8_t> p(static_cast<size_t>(w) * h * 4);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            uint8_t* q = &p[(static_cast<size_t>(y) * w + x) * 4];
-            q[0] = static_cast<uint8_t>(40 + 180 * x / w);
-            q[1] = static_cast<uint8_t>(30 + 160 * y / h);
-            q[2] = static_cast<uint8_t>(plain ? 120 : 90 + 60 * ((x / 6 + y / 6) % 2));
-            q[3] = 255;
-        }
-    return p;
+    return orvtest::colourPicture(w, h, plain ? 0 : 6);
 }
 
 std::vector<uint8_t> flatPicture(int w, int h, std::array<uint8_t, 4> rgba) {
@@ -217,7 +209,7 @@ TEST_F(Looks, EveryLookGivesValidPremultipliedColourWithNoneOneAndTwentyFourFace
         face.set("Slices", 1.0f);
         start(face, faces, picture);
         run(face, 5);
-        for (int look = 0; look < 11; ++look) {
+        for (int look = 0; look < face::kLookCount; ++look) {
             SCOPED_TRACE(std::string(face::kLooks[look].name) + ", faces " + std::to_string(faces.size()));
             face.look(look);
             const Image img = run(face, 1);

@@ -9,12 +9,15 @@
 #include "HostFrame.h"
 #include "StubDetector.h"
 #include "TestEffects.h"
+#include "TestPicture.h"
 #include "face/Face.h"
+#include "face/LooksShader.h"
 #include "framework/FXBase.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -26,6 +29,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -64,46 +68,45 @@ struct Scene {
 // disc moves right by three pixels a frame when the input moves.
 std::vector<uint8_t> picture(int w, int h, int frame, Input input) {
     const float cx = w * 0.35f + (input == Input::Moving ? 3.0f * frame : 0.0f), cy = h * 0.5f, r = h * 0.3f;
-    std::vector<uint8_t> p(static_cast<size_t>(w) * h * 4);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const float d = std::hypot(x - cx, y - cy);
-            const float a = d < r ? 1.0f : d < r + 3.0f ? 1.0f - (d - r) / 3.0f * 0.6f : 0.4f;
-            uint8_t* q = &p[(static_cast<size_t>(y) * w + x) * 4];
-            q[0] = static_cast<uint8_t>((40 + 180 * x / w) * a);
-            q[1] = static_cast<uint8_t>((30 + 160 * y / h) * a);
-            q[2] = static_cast<uint8_t>((90 + 60 * ((x / 5 + y / 5) % 2)) * a);
-            q[3] = static_cast<uint8_t>(255 * a);
-        }
-    return p;
+    return orvtest::colourPicture(w, h, 5, [=](int x, int y) {
+        const float d = std::hypot(x - cx, y - cy);
+        return d < r ? 1.0f : d < r + 3.0f ? 1.0f - (d - r) / 3.0f * 0.6f : 0.4f;
+    });
 }
 
+// A look's name in scene names: lower case, dashes for spaces ("Eye Clone": "eye-clone").
+std::string sceneWord(std::string_view lookName) {
+    std::string word;
+    for (char c : lookName) word += c == ' ' ? '-' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return word;
+}
+
+// The Style control's value for the look of that name.
+float style(std::string_view lookName) { return static_cast<float>(face::lookIndex(lookName)); }
+
 std::vector<Scene> scenes() {
-    static const char* const kLooks[11] = {"surveillance", "crowd-color", "eye-clone", "circuit",
-                                           "panels",       "eye-band",    "measure",   "mesh",
-                                           "feature-hack", "flower-veil", "sablorne"};
     std::vector<Scene> all;
-    for (int look = 0; look < 11; ++look)
-        all.push_back({std::string("look-") + kLooks[look], Kind::Face,
+    for (int look = 0; look < face::kLookCount; ++look)
+        all.push_back({"look-" + sceneWord(face::kLooks[look].name), Kind::Face,
                        {{"Style", static_cast<float>(look)}, {"Background", 0.6f}}, 96, 60, 4, Input::Moving,
                        look > 0});
     // Every look over a crowd whose faces, labels and clones overlap (Eye Clone at its most
     // clones): what is drawn on top where several faces reach the pixel.
-    for (int look = 0; look < 11; ++look)
-        all.push_back({std::string("crowd-") + kLooks[look], Kind::Face,
+    for (int look = 0; look < face::kLookCount; ++look)
+        all.push_back({"crowd-" + sceneWord(face::kLooks[look].name), Kind::Face,
                        {{"Style", static_cast<float>(look)}, {"Clones", 40.0f}, {"Label_Mode", 1.0f}}, 128, 72, 3,
                        Input::Moving, look > 0, true});
-    all.push_back({"face-reveal", Kind::Face, {{"Motion_Mode", 1.0f}, {"Motion_Sens", 0.8f}, {"Style", 0.0f}}, 96, 60, 5});
+    all.push_back({"face-reveal", Kind::Face, {{"Motion_Mode", 1.0f}, {"Motion_Sens", 0.8f}, {"Style", style("Surveillance")}}, 96, 60, 5});
     all.push_back({"face-debris", Kind::Face,
-                   {{"Scope", 1.0f}, {"Debris", 0.9f}, {"Material", 2.0f}, {"Style", 0.0f}}, 96, 60, 6});
+                   {{"Scope", 1.0f}, {"Debris", 0.9f}, {"Material", 2.0f}, {"Style", style("Surveillance")}}, 96, 60, 6});
     all.push_back({"face-debris-sand-half-scale", Kind::Face,
-                   {{"Scope", 1.0f}, {"Debris", 0.7f}, {"Material", 10.0f}, {"Render_Scale", 3.0f}, {"Style", 5.0f}}, 96, 60, 5});
-    all.push_back({"face-half-scale", Kind::Face, {{"Render_Scale", 3.0f}, {"Style", 10.0f}, {"Background", 1.0f}}});
-    all.push_back({"face-three-quarter-scale", Kind::Face, {{"Render_Scale", 2.0f}, {"Style", 7.0f}}});
-    all.push_back({"face-studio-3d", Kind::Face, {{"Studio_3D", 1.0f}, {"Style", 4.0f}}});
-    all.push_back({"face-person-alpha", Kind::Face, {{"Scope", 1.0f}, {"Edge_Smooth", 0.5f}, {"Style", 0.0f}}});
-    all.push_back({"face-person-luma", Kind::Face, {{"Scope", 1.0f}, {"Mask_Source", 1.0f}, {"Luma_Key", 0.3f}, {"Style", 4.0f}}});
-    all.push_back({"face-still-no-smoothing", Kind::Face, {{"Scope", 1.0f}, {"Edge_Smooth", 0.0f}, {"Style", 1.0f}}, 96, 60, 2,
+                   {{"Scope", 1.0f}, {"Debris", 0.7f}, {"Material", 10.0f}, {"Render_Scale", 3.0f}, {"Style", style("Eye Band")}}, 96, 60, 5});
+    all.push_back({"face-half-scale", Kind::Face, {{"Render_Scale", 3.0f}, {"Style", style("Sablorne")}, {"Background", 1.0f}}});
+    all.push_back({"face-three-quarter-scale", Kind::Face, {{"Render_Scale", 2.0f}, {"Style", style("Mesh")}}});
+    all.push_back({"face-studio-3d", Kind::Face, {{"Studio_3D", 1.0f}, {"Style", style("Panels")}}});
+    all.push_back({"face-person-alpha", Kind::Face, {{"Scope", 1.0f}, {"Edge_Smooth", 0.5f}, {"Style", style("Surveillance")}}});
+    all.push_back({"face-person-luma", Kind::Face, {{"Scope", 1.0f}, {"Mask_Source", 1.0f}, {"Luma_Key", 0.3f}, {"Style", style("Panels")}}});
+    all.push_back({"face-still-no-smoothing", Kind::Face, {{"Scope", 1.0f}, {"Edge_Smooth", 0.0f}, {"Style", style("Crowd Color")}}, 96, 60, 2,
                    Input::Still});
     all.push_back({"everything", Kind::Everything, {}, 64, 40, 6});
     all.push_back({"everything-reveal-debris", Kind::Everything,
@@ -164,7 +167,11 @@ TEST_F(FrameIdentity, EveryLookAndFrameworkFeatureRendersTheRecordedFrames) {
     stbi_flip_vertically_on_write(1);
 
     std::ostringstream rewritten;
-    rewritten << "# Frame checksums (FNV-1a 64 of RGBA8, bottom row first) written by frame_identity_test.\n";
+    rewritten << "# Frame checksums (FNV-1a 64 of RGBA8, bottom row first) written by frame_identity_test:\n"
+                 "# a line per scene, its name and a checksum per frame; look-<look> and crowd-<look> for\n"
+                 "# every look of the Style list. To record after a change meant to alter frames (look at\n"
+                 "# the pictures in build/test-out/frame-identity/ first):\n"
+                 "#     ORV_RECORD_FRAMES=1 build/tests/framework/frame_identity_test\n";
     orvtest::StubDetector stub;
     const std::vector<orvtest::StubFace> twoFaces = {{0.2f, 0.25f, 0.42f, 0.8f, 88}, {0.6f, 0.3f, 0.78f, 0.75f, 61}};
     std::unique_ptr<FXBase> effect;
@@ -201,7 +208,10 @@ TEST_F(FrameIdentity, EveryLookAndFrameworkFeatureRendersTheRecordedFrames) {
         rewritten << scene.name << ' ' << sums << '\n';
         if (record) continue;
         const auto found = recorded.find(scene.name);
-        ASSERT_NE(found, recorded.end()) << "no checksums recorded; see the top of this file";
+        if (found == recorded.end()) {
+            ADD_FAILURE() << "no checksums recorded for " << scene.name << "; see the head of " << kChecksumFile;
+            continue;
+        }
         EXPECT_EQ(found->second, sums) << "frames changed; the last one is " << png;
     }
     if (effect) effect->DeInitGL();

@@ -9,6 +9,7 @@
 #include "HostFrame.h"
 #include "StubDetector.h"
 #include "TestEffects.h"
+#include "TestPicture.h"
 #include "face/Face.h"
 #include "framework/FXBase.h"
 
@@ -163,18 +164,9 @@ public:
 
 // A moving soft disc on a half-transparent gradient.
 std::vector<uint8_t> picture(int w, int h, int frame) {
-    std::vector<uint8_t> p(static_cast<size_t>(w) * h * 4);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const float d = std::hypot(x - (w * 0.3f + 3.0f * frame), y - h * 0.5f);
-            const float a = d < h * 0.3f ? 1.0f : 0.4f;
-            uint8_t* q = &p[(static_cast<size_t>(y) * w + x) * 4];
-            q[0] = static_cast<uint8_t>((40 + 180 * x / w) * a);
-            q[1] = static_cast<uint8_t>((30 + 160 * y / h) * a);
-            q[2] = static_cast<uint8_t>(100 * a);
-            q[3] = static_cast<uint8_t>(255 * a);
-        }
-    return p;
+    return orvtest::colourPicture(w, h, 0, [=](int x, int y) {
+        return std::hypot(x - (w * 0.3f + 3.0f * frame), y - h * 0.5f) < h * 0.3f ? 1.0f : 0.4f;
+    }, 100);
 }
 
 struct Step {
@@ -231,7 +223,7 @@ TEST_F(GLObjectCount, TheFaceEffectDeletesEverythingItMadeWithEveryLookAndFeatur
     StubbedFace face;
     face.UseDetector(stub.call());
     std::vector<Step> steps = {{{{"Motion_Mode", 1.0f}, {"Scope", 1.0f}, {"Studio_3D", 1.0f}}, 1}};
-    for (int look = 0; look < 11; ++look) steps.push_back({{{"Style", static_cast<float>(look)}}, 1});
+    for (int look = 0; look < face::kLookCount; ++look) steps.push_back({{{"Style", static_cast<float>(look)}}, 1});
     steps.push_back({{{"Debris", 0.9f}, {"Material", 2.0f}}, 3});  // debris takes the effect capture
     steps.push_back({{{"Material", 0.0f}, {"Render_Scale", 3.0f}}, 2});  // the scaled target and blit
     steps.push_back({{{"Mask_Source", 1.0f}, {"Render_Scale", 1.0f}}, 1});

@@ -1,8 +1,8 @@
 // face-detect IMAGE... [--budget N] [--draw OUT.png]
 // Runs facedetect_cnn on pictures and prints, per picture, its size, the time taken and one line
 // per face: score, box and the five landmarks, in pixels of the picture the detector was given.
-#include "DetectionBudget.h"
 #include "Picture.h"
+#include "face/DetectionBudget.h"
 #include "face/detector/FaceDetectCnn.h"
 
 #include <chrono>
@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
             continue;
         }
         if (budget > 0) {
-            const auto size = detector_tools::readbackSize(picture.width, picture.height, budget);
+            const auto size = face::readbackSize(picture.width, picture.height, budget);
             picture = detector_tools::scaled(picture, size.width, size.height);
         }
         const auto start = std::chrono::steady_clock::now();

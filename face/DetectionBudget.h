@@ -1,29 +1,41 @@
-// The picture sizes the plugin's readback hands to the detector for each `Detection` option,
-// for the command-line tool and the benchmark to see what the plugin sees.
+// The `Detection` options: each one's label and the most pixels the readback hands the detector,
+// and how a picture is scaled to such a budget. Plain C++, also read by the face-detect tool and
+// the benchmarks, so that they see what the plugin sees.
 #pragma once
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
-namespace detector_tools {
+namespace face {
 
 struct DetectionBudget {
     const char* name;
     long pixels;
 };
 
+// In the order of the Detection list.
 inline constexpr DetectionBudget kDetectionBudgets[] = {
     {"Normal (320)", 76800},     {"Crowd (640)", 230400}, {"Far Crowd (960)", 518400},
     {"Max (1280)", 921600},      {"Full (1920)", 2073600},
 };
+// The Detection control's default: Crowd (640).
+constexpr int kDefaultDetection = 1;
 
-struct Size {
+inline std::vector<std::string> detectionBudgetNames() {
+    std::vector<std::string> names;
+    for (const DetectionBudget& budget : kDetectionBudgets) names.emplace_back(budget.name);
+    return names;
+}
+
+struct ReadbackSize {
     int width, height;
 };
 
 // Scales (width, height) down to at most `pixels` pixels, never up; the width becomes a multiple
 // of 4 and both sides at least 64.
-inline Size readbackSize(int width, int height, long pixels) {
+inline ReadbackSize readbackSize(int width, int height, long pixels) {
     width = std::max(width, 1);
     height = std::max(height, 1);
     const double s = std::sqrt(static_cast<double>(pixels) / (static_cast<double>(width) * height));
@@ -36,4 +48,4 @@ inline Size readbackSize(int width, int height, long pixels) {
     return {width, height};
 }
 
-}  // namespace detector_tools
+}  // namespace face
