@@ -20,19 +20,30 @@ float aspectOf(const DebrisFrame& frame) {
 }  // namespace
 
 DebrisSources builtInDebrisSources() {
-    return {fx_debris::debris_simulate_glsl(), fx_debris::debris_atlas_glsl(), fx_debris::debris_draw_glsl()};
+    return {fx_debris::debris_simulate_glsl(), fx_debris::debris_atlas_glsl(), fx_debris::debris_draw_glsl(),
+            fx_debris::debris_tiles_glsl(), fx_debris::debris_reach_glsl()};
+}
+
+DebrisTexts debrisTexts(const DebrisSources& sources, bool culled) {
+    const std::string head(fx_debris::debris_head_glsl());
+    const std::string reach = head + "#define DEBRIS_TILE " + std::to_string(Debris::kTileSize) + "\n" +
+                              (culled ? "" : "#define DEBRIS_UNCULLED 1\n") + std::string(sources.reach);
+    return {head + std::string(sources.simulate), head + std::string(sources.atlas), reach + std::string(sources.draw),
+            reach + std::string(sources.tiles)};
 }
 
 bool Debris::compile() {
     const std::string_view vs = fx_passes::analysis_vert_glsl();
-    const std::string head(fx_debris::debris_head_glsl());
-    const bool ok = simulateProgram_.compile(vs, head + std::string(sources_.simulate), "debris simulation") &&
-                    atlasProgram_.compile(vs, head + std::string(sources_.atlas), "debris atlas") &&
-                    drawProgram_.compile(vs, head + std::string(sources_.draw), "debris draw");
+    const DebrisTexts texts = debrisTexts(sources_, culled_);
+    const bool ok = simulateProgram_.compile(vs, texts.simulate, "debris simulation") &&
+                    atlasProgram_.compile(vs, texts.atlas, "debris atlas") &&
+                    drawProgram_.compile(vs, texts.draw, "debris draw") &&
+                    tilesProgram_.compile(vs, texts.tiles, "debris tiles");
     if (!ok) {
         simulateProgram_.release();
         atlasProgram_.release();
         drawProgram_.release();
+        tilesProgram_.release();
         failed_ = true;
     }
     return ok;
@@ -40,7 +51,9 @@ bool Debris::compile() {
 
 bool Debris::prepare() {
     if (failed_) return false;
-    if (!(simulateProgram_.ready() && atlasProgram_.ready() && drawProgram_.ready()) && !compile()) return false;
+    if (!(simulateProgram_.ready() && atlasProgram_.ready() && drawProgram_.ready() && tilesProgram_.ready()) &&
+        !compile())
+        return false;
     if (atlas_[1].ready()) return true;
     releaseTextures();
     bool ok = true;
@@ -128,29 +141,67 @@ void Debris::simulate(const DebrisFrame& frame, const ffgl::ScreenQuad& quad) {
     unbindUnits({0, 1, 2, 3, 4, 5, 6, 7});
 }
 
+namespace {
+
+// What the draw and tile passes both read of a piece: its state on units 2..5 and the frame's
+// placement uniforms.
+void setReachUniforms(ffgl::GlProgram& program, const DebrisMaterial& m, const DebrisFrame& frame) {
+    const char* samplers[] = {"s0Tex", "s1Tex", "s2Tex", "s3Tex"};
+    for (int k = 0; k < 4; ++k) program.set(samplers[k], 2 + k);
+    program.set("lastDt", frame.dt);
+    program.set("aspect", aspectOf(frame));
+    program.set("mStretch", m.stretch);
+    program.set("mExpand", m.expand);
+    program.set("mFlutA", m.flutA);
+}
+
+}  // namespace
+
+bool Debris::writeTiles(const DebrisFrame& frame, const ffgl::ScreenQuad& quad, int width, int height) {
+    if (!culled_ || width < 1 || height < 1) return false;
+    const int across = (width + kTileSize - 1) / kTileSize, up = (height + kTileSize - 1) / kTileSize;
+    if (tiles_.width() != across || tiles_.height() != up) {
+        tiles_.release();
+        if (!tiles_.create(across, up, GL_RGBA32F)) return false;
+    }
+    ffgl::GlProgram& tiles = tilesProgram_;
+    glUseProgram(tiles.id());
+    setReachUniforms(tiles, debrisMaterial(frame.material), frame);
+    tiles.set("drawSize", static_cast<float>(width), static_cast<float>(height));
+    drawInto(tiles_, quad);
+    return true;
+}
+
 void Debris::draw(const DebrisFrame& frame, const ffgl::ScreenQuad& quad) {
     const DebrisMaterial& m = debrisMaterial(frame.material);
+    for (int k = 0; k < 4; ++k) bindUnit(2 + k, state_[k][index_].texture());
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const bool listed = writeTiles(frame, quad, viewport[2], viewport[3]);
+
     ffgl::GlProgram& draw = drawProgram_;
     glUseProgram(draw.id());
     bindUnit(0, frame.capture);
     bindUnit(1, atlas_[index_].texture());
-    for (int k = 0; k < 4; ++k) bindUnit(2 + k, state_[k][index_].texture());
-    const char* samplers[] = {"fxTex", "atlasTex", "s0Tex", "s1Tex", "s2Tex", "s3Tex"};
-    for (int unit = 0; unit < 6; ++unit) draw.set(samplers[unit], unit);
-    draw.set("lastDt", frame.dt);
-    draw.set("aspect", aspectOf(frame));
+    bindUnit(6, listed ? tiles_.texture() : 0);
+    draw.set("fxTex", 0);
+    draw.set("atlasTex", 1);
+    draw.set("tileTex", 6);
+    setReachUniforms(draw, m, frame);
+    if (listed)
+        draw.set("tileGrid", tiles_.width(), tiles_.height());
+    else
+        draw.set("tileGrid", 0, 0);
+    draw.set("drawOrigin", viewport[0], viewport[1]);
     draw.set("ptime", static_cast<float>(clock_));
     draw.set("mLife", m.life);
-    draw.set("mStretch", m.stretch);
-    draw.set("mExpand", m.expand);
     draw.set("mTwinkle", m.twinkle);
     draw.set("mAdditive", m.additive);
     draw.set("mQuant", m.quant);
-    draw.set("mFlutA", m.flutA);
     draw.set("mFlutW", m.flutW);
     draw.set("mShape", m.shape);
     quad.draw();
-    unbindUnits({0, 1, 2, 3, 4, 5});
+    unbindUnits({0, 1, 2, 3, 4, 5, 6});
 }
 
 void Debris::writeState(int k, const float* texels) {
@@ -163,6 +214,7 @@ void Debris::releaseTextures() {
     for (auto& pair : state_)
         for (auto& target : pair) target.release();
     for (auto& target : atlas_) target.release();
+    tiles_.release();
     index_ = 0;
 }
 
@@ -170,6 +222,7 @@ void Debris::release() {
     simulateProgram_.release();
     atlasProgram_.release();
     drawProgram_.release();
+    tilesProgram_.release();
     releaseTextures();
     failed_ = false;
     frames_ = 0;

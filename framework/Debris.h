@@ -10,15 +10,24 @@
 #include <GL/glew.h>
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace fx {
 
-// The bodies of the three fragment programs (each follows the shared debris head).
+// The bodies of the four fragment programs (each follows the shared debris head; the draw and
+// tile passes follow the pieces' shared reach as well).
 struct DebrisSources {
-    std::string_view simulate, atlas, draw;
+    std::string_view simulate, atlas, draw, tiles, reach;
 };
 DebrisSources builtInDebrisSources();
+
+// The complete fragment texts the programs compile: the draw pass with its tile culling or
+// (`culled` false) the plain loop over every piece.
+struct DebrisTexts {
+    std::string simulate, atlas, draw, tiles;
+};
+DebrisTexts debrisTexts(const DebrisSources& sources, bool culled);
 
 // What one debris frame reads besides the pieces' own state.
 struct DebrisFrame {
@@ -39,21 +48,29 @@ class Debris {
 public:
     static constexpr int kPieces = 96;
     static constexpr int kAtlasWidth = 384, kAtlasHeight = 256;
+    // The side, in pixels, of the screen tiles the draw pass lists its pieces by.
+    static constexpr int kTileSize = 16;
 
     explicit Debris(DebrisSources sources = builtInDebrisSources()) : sources_(sources) {}
     Debris(const Debris&) = delete;
     Debris& operator=(const Debris&) = delete;
 
+    // The draw pass visits per pixel the pieces listed for its screen tile (on, as shipped) or
+    // (off) every piece in a plain loop; from the next compile on.
+    void useTileCulling(bool on) { culled_ = on; }
+
     // Compiles the programs and creates the cleared state and atlas the first time. False when
-    // debris cannot run: a program did not compile (then all three are released and nothing is
-    // tried again until `release`) or a texture could not be made (tried again next time).
+    // debris cannot run: a program did not compile (then all are released and nothing is tried
+    // again until `release`) or a texture could not be made (tried again next time).
     bool prepare();
     bool failed() const { return failed_; }
 
     // One debris frame before the draw: counts it, advances the particle clock, runs the four
     // simulation passes and the atlas pass and makes their results the newest.
     void simulate(const DebrisFrame& frame, const ffgl::ScreenQuad& quad);
-    // Composites the capture and the pieces into the bound framebuffer at the current viewport.
+    // Composites the capture and the pieces into the bound framebuffer at the current viewport,
+    // after the tile pass has listed per screen tile of that viewport the pieces that can touch
+    // it (without a table, every pixel visits every piece).
     void draw(const DebrisFrame& frame, const ffgl::ScreenQuad& quad);
 
     // Deletes every program, texture and framebuffer and forgets a compile failure; the pieces
@@ -71,10 +88,14 @@ public:
 private:
     bool compile();
     void releaseTextures();
+    // Writes the tile table for a draw viewport of width x height; false when there is none.
+    bool writeTiles(const DebrisFrame& frame, const ffgl::ScreenQuad& quad, int width, int height);
 
     DebrisSources sources_;
-    ffgl::GlProgram simulateProgram_, atlasProgram_, drawProgram_;
+    ffgl::GlProgram simulateProgram_, atlasProgram_, drawProgram_, tilesProgram_;
     bool failed_ = false;
+    bool culled_ = true;
+    ffgl::RenderTarget tiles_;   // one texel per screen tile: the bits of its pieces
     ffgl::RenderTarget state_[4][2];
     ffgl::RenderTarget atlas_[2];
     int index_ = 0;              // which texture of every pair is newest
