@@ -73,7 +73,6 @@ void layPiece(int i)
     vec4 s1 = texelFetch(s1Tex, texel, 0);
     float life = s1.x;
     if (life <= 0.0) return;
-    readEnv();
     float age = (1.0 - life) * mLife;
     float ph = s2.y;
     float endB = 1.0 - smoothstep(0.0, 0.5, life);  // melts into a blur at the end of its life
@@ -99,45 +98,99 @@ void layPiece(int i)
     float ca = cos(a), sa = sin(a);
     vec2 l = vec2(ca * dp.x + sa * dp.y, -sa * dp.x + ca * dp.y) / sz;
     vec2 lf = vec2(l.x / fore, l.y);
-    vec3 n = normalize(vec3(ca * sin(t), sa * sin(t), ct));
-    float dif = abs(dot(n, Lk));
-    float backside = ct < 0.0 ? 0.62 : 1.0;
 
-    vec2 tile = vec2(float(i % 12), float(i / 12));
-    vec2 tuv = clamp(lf * 0.5 + 0.5, 0.02, 0.98);
-    vec2 centre = vec2(0.5);
+    // How much of the piece covers the pixel, first: where nothing does, its colour is not needed.
     float m;
-    vec4 c;
-    float emissive = 0.0, thick = 0.0;
+    float thick = 0.0;
     float r = length(lf);
+    vec2 q = vec2(0.0);  // drops and sparks: along and across the travel, in sizes
 
     if (mShape == 0) {  // fragment: a ragged flake
         float th = satan(lf.y, lf.x);
         float rr = 0.72 + 0.14 * sin(3.0 * th + ph) + 0.08 * sin(5.0 * th + 1.7 * ph);
         m = 1.0 - smoothstep(rr - 0.06, rr, r);
         thick = 0.35 * smoothstep(rr - 0.12 - 0.25 * (1.0 - fore), rr - 0.04, r);
-        c = atlasAt(tile, tuv);
     } else if (mShape == 1) {  // solid: a polygon with a polished cut edge
         float nn = 3.0 + floor(3.0 * fract(0.37 * ph));
         float th = satan(lf.y, lf.x) + ph;
         float rp = cos(3.14159 / nn) / cos(mod(th, 6.28318 / nn) - 3.14159 / nn);
         m = 1.0 - smoothstep(0.82 * rp - 0.03, 0.82 * rp, r);
         thick = smoothstep(0.82 * rp - 0.1 - 0.35 * (1.0 - fore), 0.82 * rp - 0.02, r);
-        c = atlasAt(tile, tuv);
-        c.rgb += 0.3 * thick * c.a;
     } else if (mShape == 2) {  // leaf with a midrib
         float w = 0.42 * pow(max(1.0 - lf.y * lf.y, 0.0), 0.7);
         m = (1.0 - smoothstep(w - 0.05, w, abs(lf.x))) * (abs(lf.y) <= 1.0 ? 1.0 : 0.0);
         thick = 0.25 * smoothstep(w - 0.1, w - 0.02, abs(lf.x));
-        c = atlasAt(tile, tuv);
-        c.rgb *= 0.85 + 0.3 * smoothstep(-0.4, 0.4, lf.x);
-        c.rgb += vec3(0.12, 0.14, 0.05) * exp(-90.0 * lf.x * lf.x) * c.a;
-    } else if (mShape == 3) {  // drop: clear body, bright rim where it reflects the room
+    } else if (mShape == 3) {  // drop
         vec2 e = spd > 1e-4 ? vP / spd : vec2(0.0, -1.0);
-        vec2 q = vec2(dot(dp, e), e.x * dp.y - e.y * dp.x) / sz;
+        q = vec2(dot(dp, e), e.x * dp.y - e.y * dp.x) / sz;
         q.x /= 1.0 + mStretch * spd * 8.0 + blurLen;
         r = length(q);
         m = 1.0 - smoothstep(0.85, 1.0, r);
+    } else if (mShape == 4) {  // gas: three soft lobes that slowly roll around each other
+        float roll = age * (0.6 + 0.4 * fract(ph));
+        vec2 o1 = 0.45 * vec2(cos(ph + roll), sin(ph + roll));
+        vec2 o2 = 0.4 * vec2(cos(1.7 * ph - roll), sin(1.7 * ph - roll));
+        vec2 d1 = l - o1, d2 = l - o2;
+        r = length(l);
+        m = 0.32 * (exp(-2.2 * r * r) + 0.7 * exp(-3.0 * dot(d1, d1)) + 0.6 * exp(-3.5 * dot(d2, d2)));
+    } else if (mShape == 5) {  // light: a core with a four-pointed star
+        r = length(l);
+        float tw = 0.55 + 0.45 * sin(ptime * (14.0 + 10.0 * fract(ph)) + 5.0 * ph);
+        m = (exp(-14.0 * r * r) + 0.5 * (exp(-22.0 * abs(l.x)) * exp(-1.5 * l.y * l.y) +
+                                         exp(-22.0 * abs(l.y)) * exp(-1.5 * l.x * l.x))) *
+            mix(1.0, tw, mTwinkle);
+    } else if (mShape == 6) {  // spark: a streak
+        vec2 e = spd > 1e-4 ? vP / spd : vec2(0.0, 1.0);
+        q = vec2(dot(dp, e), e.x * dp.y - e.y * dp.x) / sz;
+        float len = 1.0 + mStretch * spd * 14.0 + blurLen;
+        float along = clamp(q.x / len, -1.0, 0.3);
+        m = exp(-6.0 * q.y * q.y) * smoothstep(-1.0, -0.2, along) * (1.0 - smoothstep(0.0, 0.3, q.x / len)) *
+            mix(1.0, 0.7 + 0.3 * sin(30.0 * ptime + 7.0 * ph), mTwinkle);
+    } else if (mShape == 7) {  // sand grain
+        m = 1.0 - smoothstep(0.7, 1.0, length(l));
+    } else {  // digital: a blinking square pixel
+        if (h21(vec2(float(i), floor(15.0 * ptime))) < 0.18) return;
+        vec2 lq = dp / sz;
+        float edge = max(abs(lq.x), abs(lq.y));
+        m = edge <= 0.7 ? 1.0 : 0.0;
+        thick = edge >= 0.55 ? 0.4 : 0.0;
+    }
+
+    if (mShape == 4) m /= pow(1.0 + mExpand * (1.0 - life), 2.0);  // gas keeps its mass as it grows
+    if (mShape == 5) m += 0.18 / (1.0 + 10.0 * dot(l, l));         // inverse-square halo
+
+    // Edges soften into a blur while it fades.
+    float blob = 0.85 * exp(-1.6 * dot(lf, lf));
+    m = mix(m, min(m, blob) + 0.35 * blob, endB) * (1.0 - 0.85 * endB);
+
+    // Far pieces are hazier.
+    float dof = clamp(0.35 * abs(z), 0.0, 0.6);
+    m *= 1.0 - 0.35 * dof;
+
+    m *= smoothstep(0.0, 0.3, life) / (1.0 + 0.3 * blurLen);
+    if (m <= 0.001) return;
+
+    // Its colour where it covers the pixel.
+    readEnv();
+    vec3 n = normalize(vec3(ca * sin(t), sa * sin(t), ct));
+    float dif = abs(dot(n, Lk));
+    float backside = ct < 0.0 ? 0.62 : 1.0;
+    vec2 tile = vec2(float(i % 12), float(i / 12));
+    vec2 tuv = clamp(lf * 0.5 + 0.5, 0.02, 0.98);
+    vec2 centre = vec2(0.5);
+    vec4 c;
+    float emissive = 0.0;
+
+    if (mShape == 0) {
+        c = atlasAt(tile, tuv);
+    } else if (mShape == 1) {
+        c = atlasAt(tile, tuv);
+        c.rgb += 0.3 * thick * c.a;
+    } else if (mShape == 2) {
+        c = atlasAt(tile, tuv);
+        c.rgb *= 0.85 + 0.3 * smoothstep(-0.4, 0.4, lf.x);
+        c.rgb += vec3(0.12, 0.14, 0.05) * exp(-90.0 * lf.x * lf.x) * c.a;
+    } else if (mShape == 3) {  // clear body, bright rim where it reflects the room
         vec3 body = straight(atlasAt(tile, centre), vec3(0.6));
         vec3 nd = vec3(0.9 * q, sqrt(max(1.0 - 0.81 * dot(q, q), 0.0)));
         float fr = pow(1.0 - nd.z, 3.0);
@@ -147,44 +200,21 @@ void layPiece(int i)
         n = nd;
         dif = 1.0;
         backside = 1.0;
-    } else if (mShape == 4) {  // gas: three soft lobes that slowly roll around each other
-        float roll = age * (0.6 + 0.4 * fract(ph));
-        vec2 o1 = 0.45 * vec2(cos(ph + roll), sin(ph + roll));
-        vec2 o2 = 0.4 * vec2(cos(1.7 * ph - roll), sin(1.7 * ph - roll));
-        vec2 d1 = l - o1, d2 = l - o2;
-        r = length(l);
-        m = 0.32 * (exp(-2.2 * r * r) + 0.7 * exp(-3.0 * dot(d1, d1)) + 0.6 * exp(-3.5 * dot(d2, d2)));
+    } else if (mShape == 4) {
         c = vec4(straight(atlasAt(tile, clamp(0.15 * l + 0.5, 0.02, 0.98)), vec3(0.5)), 1.0);
         emissive = mAdditive;
-    } else if (mShape == 5) {  // light: a core with a four-pointed star
-        r = length(l);
-        float tw = 0.55 + 0.45 * sin(ptime * (14.0 + 10.0 * fract(ph)) + 5.0 * ph);
-        m = (exp(-14.0 * r * r) + 0.5 * (exp(-22.0 * abs(l.x)) * exp(-1.5 * l.y * l.y) +
-                                         exp(-22.0 * abs(l.y)) * exp(-1.5 * l.x * l.x))) *
-            mix(1.0, tw, mTwinkle);
+    } else if (mShape == 5) {
         c = vec4(mix(straight(atlasAt(tile, centre), vec3(1.0)), vec3(1.0), 0.35) * 1.6, 1.0);
         emissive = 1.0;
-    } else if (mShape == 6) {  // spark: a streak that cools from white through orange to red
-        vec2 e = spd > 1e-4 ? vP / spd : vec2(0.0, 1.0);
-        vec2 q = vec2(dot(dp, e), e.x * dp.y - e.y * dp.x) / sz;
-        float len = 1.0 + mStretch * spd * 14.0 + blurLen;
-        float along = clamp(q.x / len, -1.0, 0.3);
-        m = exp(-6.0 * q.y * q.y) * smoothstep(-1.0, -0.2, along) * (1.0 - smoothstep(0.0, 0.3, q.x / len)) *
-            mix(1.0, 0.7 + 0.3 * sin(30.0 * ptime + 7.0 * ph), mTwinkle);
+    } else if (mShape == 6) {  // cools from white through orange to red
         float cool = smoothstep(0.0, 1.0, age / max(mLife, 1e-3));
         vec3 hot = 1.8 * mix(straight(atlasAt(tile, centre), vec3(1.0, 0.7, 0.3)), vec3(1.0, 0.95, 0.8), 0.4);
         c = vec4(mix(hot, vec3(1.0, 0.35, 0.08), 0.6 * cool), 1.0);
         emissive = 1.0;
-    } else if (mShape == 7) {  // sand grain
-        m = 1.0 - smoothstep(0.7, 1.0, length(l));
+    } else if (mShape == 7) {
         c = vec4(straight(atlasAt(tile, centre), vec3(0.7)) * (0.8 + 0.4 * h21(vec2(float(i), 3.0))), 1.0);
-    } else {  // digital: a blinking square pixel
-        if (h21(vec2(float(i), floor(15.0 * ptime))) < 0.18) return;
-        vec2 lq = dp / sz;
-        float edge = max(abs(lq.x), abs(lq.y));
-        m = edge <= 0.7 ? 1.0 : 0.0;
-        thick = edge >= 0.55 ? 0.4 : 0.0;
-        c = atlasAt(tile, clamp(0.5 * lq + 0.5, 0.02, 0.98));
+    } else {
+        c = atlasAt(tile, clamp(0.5 * (dp / sz) + 0.5, 0.02, 0.98));
     }
 
     // Lit like an object in the room, unless it glows or is a drop.
@@ -198,21 +228,7 @@ void layPiece(int i)
         c = vec4(min(col, vec3(1.0)) * c.a, c.a);
     }
     c.rgb *= 0.72 + 0.56 * fract(3.17 * ph);  // natural variety
-
-    if (mShape == 4) m /= pow(1.0 + mExpand * (1.0 - life), 2.0);  // gas keeps its mass as it grows
-    if (mShape == 5) m += 0.18 / (1.0 + 10.0 * dot(l, l));         // inverse-square halo
-
-    // Edges soften into a blur while it fades.
-    float blob = 0.85 * exp(-1.6 * dot(lf, lf));
-    m = mix(m, min(m, blob) + 0.35 * blob, endB) * (1.0 - 0.85 * endB);
-
-    // Far pieces are hazier and dimmer.
-    float dof = clamp(0.35 * abs(z), 0.0, 0.6);
-    m *= 1.0 - 0.35 * dof;
-    if (z > 0.0) c.rgb *= 1.0 - clamp(0.18 * z, 0.0, 0.45);
-
-    m *= smoothstep(0.0, 0.3, life) / (1.0 + 0.3 * blurLen);
-    if (m <= 0.001) return;
+    if (z > 0.0) c.rgb *= 1.0 - clamp(0.18 * z, 0.0, 0.45);  // and far pieces dimmer
 
     bool inFront = z < -0.05;
     if (emissive > 0.0) {
