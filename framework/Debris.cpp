@@ -210,6 +210,12 @@ void Debris::writeState(int k, const float* texels) {
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kPieces, 1, GL_RGBA, GL_FLOAT, texels);
 }
 
+void Debris::writeAtlas(const std::uint8_t* texels) {
+    if (!atlas_[index_].ready()) return;
+    ffgl::ScopedTextureUnit bind(0, atlas_[index_].texture());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kAtlasWidth, kAtlasHeight, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+}
+
 void Debris::releaseTextures() {
     for (auto& pair : state_)
         for (auto& target : pair) target.release();

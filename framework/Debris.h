@@ -80,10 +80,18 @@ public:
     // Newest state texture s0..s3 (kPieces x 1, RGBA 32-bit float) and piece atlas.
     GLuint stateTexture(int k) const { return state_[k][index_].texture(); }
     GLuint atlasTexture() const { return atlas_[index_].texture(); }
+    // The last draw's tile table (0 when it had none): one RGBA 32-bit float texel per screen tile,
+    // piece 24k + b listed as bit b of channel k.
+    GLuint tileTable() const { return tiles_.texture(); }
+    int tilesAcross() const { return tiles_.width(); }
+    int tilesUp() const { return tiles_.height(); }
     std::uint64_t frames() const { return frames_; }
     double clock() const { return clock_; }
     // Overwrites the newest state texture k with kPieces RGBA texels (for tests and benchmarks).
     void writeState(int k, const float* texels);
+    // Overwrites the newest piece atlas with kAtlasWidth x kAtlasHeight RGBA8 texels, bottom row
+    // first (for tests and benchmarks: pieces placed by writeState have no picture of their own).
+    void writeAtlas(const std::uint8_t* texels);
 
 private:
     bool compile();
