@@ -77,6 +77,16 @@ void placePieces(fx::Debris& debris, int live) {
         for (int t = 0; t < 4; ++t) std::copy(texels[t], texels[t] + 4, s[t].begin() + 4 * i);
     }
     for (int t = 0; t < 4; ++t) debris.writeState(t, s[t].data());
+    // A picture per piece (placed pieces did not spawn, so the atlas holds none of their own).
+    std::vector<uint8_t> atlas(static_cast<size_t>(fx::Debris::kAtlasWidth) * fx::Debris::kAtlasHeight * 4);
+    for (size_t t = 0; t < atlas.size(); t += 4) {
+        const size_t x = t / 4 % fx::Debris::kAtlasWidth, y = t / 4 / fx::Debris::kAtlasWidth;
+        const size_t piece = y / 32 * 12 + x / 32;
+        const uint8_t rgba[4] = {static_cast<uint8_t>(60 + piece * 37 % 190), static_cast<uint8_t>(40 + piece * 71 % 150),
+                                 static_cast<uint8_t>(90 + piece * 13 % 160), 255};
+        std::copy(rgba, rgba + 4, atlas.begin() + static_cast<std::ptrdiff_t>(t));
+    }
+    debris.writeAtlas(atlas.data());
 }
 
 // Face with the main pass timed between the hooks around its draw.

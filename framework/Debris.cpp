@@ -157,17 +157,34 @@ void setReachUniforms(ffgl::GlProgram& program, const DebrisMaterial& m, const D
 
 }  // namespace
 
+namespace {
+
+// The target at `across` x `up` texels, made again when its size differs.
+bool sized(ffgl::RenderTarget& target, int across, int up) {
+    if (target.width() == across && target.height() == up) return true;
+    target.release();
+    return target.create(across, up, GL_RGBA32F);
+}
+
+}  // namespace
+
 bool Debris::writeTiles(const DebrisFrame& frame, const ffgl::ScreenQuad& quad, int width, int height) {
     if (!culled_ || width < 1 || height < 1) return false;
-    const int across = (width + kTileSize - 1) / kTileSize, up = (height + kTileSize - 1) / kTileSize;
-    if (tiles_.width() != across || tiles_.height() != up) {
-        tiles_.release();
-        if (!tiles_.create(across, up, GL_RGBA32F)) return false;
-    }
+    const int coarseSide = kTileSize * kCoarseRatio;
+    if (!sized(tiles_, (width + kTileSize - 1) / kTileSize, (height + kTileSize - 1) / kTileSize) ||
+        !sized(coarse_, (width + coarseSide - 1) / coarseSide, (height + coarseSide - 1) / coarseSide))
+        return false;
     ffgl::GlProgram& tiles = tilesProgram_;
     glUseProgram(tiles.id());
     setReachUniforms(tiles, debrisMaterial(frame.material), frame);
     tiles.set("drawSize", static_cast<float>(width), static_cast<float>(height));
+    tiles.set("coarseTex", 6);
+    tiles.set("tileSide", coarseSide);
+    tiles.set("coarseRatio", 0);
+    drawInto(coarse_, quad);
+    bindUnit(6, coarse_.texture());
+    tiles.set("tileSide", kTileSize);
+    tiles.set("coarseRatio", kCoarseRatio);
     drawInto(tiles_, quad);
     return true;
 }
@@ -221,6 +238,7 @@ void Debris::releaseTextures() {
         for (auto& target : pair) target.release();
     for (auto& target : atlas_) target.release();
     tiles_.release();
+    coarse_.release();
     index_ = 0;
 }
 

@@ -50,6 +50,8 @@ public:
     static constexpr int kAtlasWidth = 384, kAtlasHeight = 256;
     // The side, in pixels, of the screen tiles the draw pass lists its pieces by.
     static constexpr int kTileSize = 16;
+    // Tiles across one coarse tile of the tile pass's first step.
+    static constexpr int kCoarseRatio = 4;
 
     explicit Debris(DebrisSources sources = builtInDebrisSources()) : sources_(sources) {}
     Debris(const Debris&) = delete;
@@ -104,6 +106,7 @@ private:
     bool failed_ = false;
     bool culled_ = true;
     ffgl::RenderTarget tiles_;   // one texel per screen tile: the bits of its pieces
+    ffgl::RenderTarget coarse_;  // the same for coarse tiles
     ffgl::RenderTarget state_[4][2];
     ffgl::RenderTarget atlas_[2];
     int index_ = 0;              // which texture of every pair is newest

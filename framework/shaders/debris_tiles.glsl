@@ -1,9 +1,14 @@
-// Debris tile pass, one texel per screen tile of DEBRIS_TILE x DEBRIS_TILE pixels of the draw
-// pass: the bit set of the pieces that can touch the tile, piece 24k + b as bit b of channel k
-// (24 bits are exact in a float). A piece is listed where its reach meets the tile or where its
-// floor shadow can be above zero; dead pieces nowhere, a piece whose view is not finite
-// everywhere (the draw's tests cannot rule it out).
-uniform vec2 drawSize;  // the draw pass's viewport, pixels
+// Debris tile pass, one texel per screen tile of tileSide x tileSide pixels of the draw pass: the
+// bit set of the pieces that can touch the tile, piece 24k + b as bit b of channel k (24 bits are
+// exact in a float). A piece is listed where its reach meets the tile or where its floor shadow
+// can be above zero; dead pieces nowhere, a piece whose view is not finite everywhere (the draw's
+// tests cannot rule it out). Run twice: for coarse tiles testing every piece, then for the draw's
+// tiles testing only the pieces their coarse tile lists (a tile inside a coarse one meets no piece
+// the coarse one does not), which keeps the pass cheap although it has few pixels to share out.
+uniform vec2 drawSize;        // the draw pass's viewport, pixels
+uniform int tileSide;         // pixels
+uniform sampler2D coarseTex;  // the coarse tiles' lists, when coarseRatio > 0
+uniform int coarseRatio;      // tiles across one coarse tile; 0: test every piece
 
 // The largest exponent of exp(-x) that is not zero in 32-bit floats (e^-104 is below the
 // smallest subnormal), with room to spare.
@@ -37,10 +42,14 @@ void main()
     ivec2 t = ivec2(gl_FragCoord.xy);
     // The tile's pixels in P space, a pixel wider on every side for rounding.
     vec2 pixel = 1.0 / drawSize;
-    vec2 lo = (vec2(t * DEBRIS_TILE) / drawSize - pixel) * vec2(aspect, 1.0);
-    vec2 hi = (vec2(t * DEBRIS_TILE + DEBRIS_TILE) / drawSize + pixel) * vec2(aspect, 1.0);
-    uint words[4] = uint[4](0u, 0u, 0u, 0u);
-    for (int i = 0; i < 96; ++i)
-        if (pieceTouches(i, lo, hi)) words[i / 24] |= 1u << uint(i % 24);
-    fragColor = vec4(float(words[0]), float(words[1]), float(words[2]), float(words[3]));
+    vec2 lo = (vec2(t * tileSide) / drawSize - pixel) * vec2(aspect, 1.0);
+    vec2 hi = (vec2(t * tileSide + tileSide) / drawSize + pixel) * vec2(aspect, 1.0);
+    uvec4 left = coarseRatio > 0 ? uvec4(texelFetch(coarseTex, t / coarseRatio, 0)) : uvec4(0xFFFFFFu);
+    uvec4 words = uvec4(0u);
+    for (int k = 0; k < 4; ++k)
+        for (uint bits = left[k]; bits != 0u; bits &= bits - 1u) {
+            int b = findLSB(bits);
+            if (pieceTouches(24 * k + b, lo, hi)) words[k] |= 1u << uint(b);
+        }
+    fragColor = vec4(words);
 }
