@@ -175,23 +175,30 @@ void layPiece(int i)
     vec3 n = normalize(vec3(ca * sin(t), sa * sin(t), ct));
     float dif = abs(dot(n, Lk));
     float backside = ct < 0.0 ? 0.62 : 1.0;
-    vec2 tile = vec2(float(i % 12), float(i / 12));
-    vec2 tuv = clamp(lf * 0.5 + 0.5, 0.02, 0.98);
-    vec2 centre = vec2(0.5);
+    // Where in its atlas tile the shape reads its picture: one read for every shape (a software
+    // renderer would make each shape's own read at every pixel).
+    vec2 local = vec2(0.5);  // the tile centre
+    if (mShape <= 2)
+        local = clamp(lf * 0.5 + 0.5, 0.02, 0.98);
+    else if (mShape == 4)
+        local = clamp(0.15 * l + 0.5, 0.02, 0.98);
+    else if (mShape >= 8)
+        local = clamp(0.5 * (dp / sz) + 0.5, 0.02, 0.98);
+    vec4 picture = atlasAt(vec2(float(i % 12), float(i / 12)), local);
     vec4 c;
     float emissive = 0.0;
 
     if (mShape == 0) {
-        c = atlasAt(tile, tuv);
+        c = picture;
     } else if (mShape == 1) {
-        c = atlasAt(tile, tuv);
+        c = picture;
         c.rgb += 0.3 * thick * c.a;
     } else if (mShape == 2) {
-        c = atlasAt(tile, tuv);
+        c = picture;
         c.rgb *= 0.85 + 0.3 * smoothstep(-0.4, 0.4, lf.x);
         c.rgb += vec3(0.12, 0.14, 0.05) * exp(-90.0 * lf.x * lf.x) * c.a;
     } else if (mShape == 3) {  // clear body, bright rim where it reflects the room
-        vec3 body = straight(atlasAt(tile, centre), vec3(0.6));
+        vec3 body = straight(picture, vec3(0.6));
         vec3 nd = vec3(0.9 * q, sqrt(max(1.0 - 0.81 * dot(q, q), 0.0)));
         float fr = pow(1.0 - nd.z, 3.0);
         vec3 col = mix(body * 1.05 + 0.08, env + 0.6 * body + 0.25, fr);
@@ -201,20 +208,20 @@ void layPiece(int i)
         dif = 1.0;
         backside = 1.0;
     } else if (mShape == 4) {
-        c = vec4(straight(atlasAt(tile, clamp(0.15 * l + 0.5, 0.02, 0.98)), vec3(0.5)), 1.0);
+        c = vec4(straight(picture, vec3(0.5)), 1.0);
         emissive = mAdditive;
     } else if (mShape == 5) {
-        c = vec4(mix(straight(atlasAt(tile, centre), vec3(1.0)), vec3(1.0), 0.35) * 1.6, 1.0);
+        c = vec4(mix(straight(picture, vec3(1.0)), vec3(1.0), 0.35) * 1.6, 1.0);
         emissive = 1.0;
     } else if (mShape == 6) {  // cools from white through orange to red
         float cool = smoothstep(0.0, 1.0, age / max(mLife, 1e-3));
-        vec3 hot = 1.8 * mix(straight(atlasAt(tile, centre), vec3(1.0, 0.7, 0.3)), vec3(1.0, 0.95, 0.8), 0.4);
+        vec3 hot = 1.8 * mix(straight(picture, vec3(1.0, 0.7, 0.3)), vec3(1.0, 0.95, 0.8), 0.4);
         c = vec4(mix(hot, vec3(1.0, 0.35, 0.08), 0.6 * cool), 1.0);
         emissive = 1.0;
     } else if (mShape == 7) {
-        c = vec4(straight(atlasAt(tile, centre), vec3(0.7)) * (0.8 + 0.4 * h21(vec2(float(i), 3.0))), 1.0);
+        c = vec4(straight(picture, vec3(0.7)) * (0.8 + 0.4 * h21(vec2(float(i), 3.0))), 1.0);
     } else {
-        c = atlasAt(tile, clamp(0.5 * (dp / sz) + 0.5, 0.02, 0.98));
+        c = picture;
     }
 
     // Lit like an object in the room, unless it glows or is a drop.
