@@ -18,14 +18,14 @@ namespace fx {
 // The bodies of the four fragment programs (each follows the shared debris head; the draw and
 // tile passes follow the pieces' shared reach as well).
 struct DebrisSources {
-    std::string_view simulate, atlas, draw, tiles, reach;
+    std::string_view simulate, atlas, draw, tiles, reach, listing, mark, final;
 };
 DebrisSources builtInDebrisSources();
 
 // The complete fragment texts the programs compile: the draw pass with its tile culling or
 // (`culled` false) the plain loop over every piece.
 struct DebrisTexts {
-    std::string simulate, atlas, draw, tiles;
+    std::string simulate, atlas, draw, tiles, mark, final;
 };
 DebrisTexts debrisTexts(const DebrisSources& sources, bool culled);
 
@@ -72,7 +72,9 @@ public:
     void simulate(const DebrisFrame& frame, const ffgl::ScreenQuad& quad);
     // Composites the capture and the pieces into the bound framebuffer at the current viewport,
     // after the tile pass has listed per screen tile of that viewport the pieces that can touch
-    // it (without a table, every pixel visits every piece).
+    // it: the draw runs into a layer only where tiles list pieces, and a last pass writes the
+    // layer there and the capture alone elsewhere (without a table, the draw visits every piece
+    // at every pixel of the framebuffer itself).
     void draw(const DebrisFrame& frame, const ffgl::ScreenQuad& quad);
 
     // Deletes every program, texture and framebuffer and forgets a compile failure; the pieces
@@ -100,13 +102,20 @@ private:
     void releaseTextures();
     // Writes the tile table for a draw viewport of width x height; false when there is none.
     bool writeTiles(const DebrisFrame& frame, const ffgl::ScreenQuad& quad, int width, int height);
+    // The layer at width x height, with its depth; false when it cannot be made.
+    bool layerSized(int width, int height);
+    void setDrawUniforms(const DebrisFrame& frame, bool listed, const GLint viewport[4]);
 
     DebrisSources sources_;
-    ffgl::GlProgram simulateProgram_, atlasProgram_, drawProgram_, tilesProgram_;
+    ffgl::GlProgram simulateProgram_, atlasProgram_, drawProgram_, tilesProgram_, markProgram_, finalProgram_;
     bool failed_ = false;
     bool culled_ = true;
     ffgl::RenderTarget tiles_;   // one texel per screen tile: the bits of its pieces
     ffgl::RenderTarget coarse_;  // the same for coarse tiles
+    // The draw's output where tiles list pieces (the viewport's window coordinates), and its depth:
+    // 1 there, 0 elsewhere, so that the draw runs only there.
+    ffgl::RenderTarget layer_;
+    ffgl::GlTexture layerDepth_;
     ffgl::RenderTarget state_[4][2];
     ffgl::RenderTarget atlas_[2];
     int index_ = 0;              // which texture of every pair is newest

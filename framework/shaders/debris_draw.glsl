@@ -3,11 +3,7 @@
 // others are behind it. Each pixel visits the pieces the tile pass listed for its tile (all of
 // them without a table); DEBRIS_UNCULLED (defined in front of this code) gives the plain loop
 // over every piece, the reference the listed pieces' frames equal byte for byte.
-uniform sampler2D fxTex;     // effect capture
 uniform sampler2D atlasTex;  // piece pictures, just written
-uniform sampler2D tileTex;   // the tile pass's lists
-uniform ivec2 tileGrid;      // tiles across and up; 0 x 0: no table, every piece
-uniform ivec2 drawOrigin;    // the draw viewport's lower left corner, pixels
 uniform float ptime;
 uniform float mLife, mTwinkle, mAdditive, mQuant, mFlutW;
 uniform int mShape;
@@ -22,12 +18,8 @@ float satan(float y, float x) { return abs(x) + abs(y) < 1e-20 ? 0.0 : atan(y, x
 
 vec4 atlasAt(vec2 tile, vec2 local) { return texture(atlasTex, (tile + local) / TILES); }
 
-// The pixel's picture and its accumulators: premultiplied layers in front of and behind the
-// effect, the glow added in front and behind, and the floor shadow.
+// The pixel's place in P space.
 vec2 P;
-vec4 front, back;
-vec3 glowF, glowB;
-float floorShadow;
 bool shiny;
 
 // Light bounced from the effect around this pixel, and from the floor under it: read the first
@@ -252,23 +244,11 @@ void layPiece(int i)
         back = cm + back * (1.0 - cm.a);
 }
 
-// The listed pieces of this pixel's tile: piece 24k + b is bit b of word k.
-uvec4 tilePieces()
-{
-    if (tileGrid.x <= 0 || tileGrid.y <= 0) return uvec4(0xFFFFFFu);
-    ivec2 t = clamp((ivec2(gl_FragCoord.xy) - drawOrigin) / DEBRIS_TILE, ivec2(0), tileGrid - 1);
-    return uvec4(texelFetch(tileTex, t, 0));
-}
-
 void main()
 {
     vec4 f = texture(fxTex, uv);
     P = vec2(uv.x * aspect, uv.y);
-    front = vec4(0.0);
-    back = vec4(0.0);
-    glowF = vec3(0.0);
-    glowB = vec3(0.0);
-    floorShadow = 0.0;
+    noPieces();
     shiny = mShape == 1 || mShape == 3 || mShape == 8;
     envRead = false;
 
@@ -296,16 +276,5 @@ void main()
     }
 #endif
 
-    vec4 gB = vec4(glowB, clamp(max(glowB.r, max(glowB.g, glowB.b)), 0.0, 1.0));
-    vec4 gF = vec4(glowF, clamp(max(glowF.r, max(glowF.g, glowF.b)), 0.0, 1.0));
-    vec4 behind = back + gB * (1.0 - back.a);
-    behind += vec4(0.0, 0.0, 0.0, floorShadow) * (1.0 - behind.a);
-    vec4 res = f + behind * (1.0 - f.a);  // the effect covers what is behind it
-    vec4 infront = front + gF * (1.0 - front.a);
-    vec4 o = infront + res * (1.0 - infront.a);
-    // The frame's final output gets the main pass's guard; where it is not finite, the effect's
-    // own picture stands.
-    if (!isFinite(o)) o = f;
-    o.a = clamp(o.a, 0.0, 1.0);
-    fragColor = vec4(clamp(o.rgb, vec3(0.0), vec3(o.a)), o.a);
+    fragColor = composite(f);
 }

@@ -69,6 +69,8 @@ TEST(GlslValidation, DebrisPrograms) {
     expectValidText(texts.atlas, "debris_atlas");
     expectValidText(texts.draw, "debris_draw");
     expectValidText(texts.tiles, "debris_tiles");
+    expectValidText(texts.mark, "debris_mark");
+    expectValidText(texts.final, "debris_final");
     expectValidText(fx::debrisTexts(fx::builtInDebrisSources(), false).draw, "debris_draw_unculled");
 }
 
