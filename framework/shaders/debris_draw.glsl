@@ -22,14 +22,11 @@ vec4 atlasAt(vec2 tile, vec2 local) { return texture(atlasTex, (tile + local) / 
 vec2 P;
 bool shiny;
 
-// Light bounced from the effect around this pixel, and from the floor under it: read the first
-// time a piece that draws here needs it.
-bool envRead;
+// Light bounced from the effect around this pixel, and from the floor under it (read once a
+// pixel, before its pieces; the draw runs only where tiles list pieces).
 vec3 env, floorColour;
 void readEnv()
 {
-    if (envRead) return;
-    envRead = true;
     vec4 envS = texture(fxTex, uv + vec2(0.05 / aspect, 0.0)) + texture(fxTex, uv - vec2(0.05 / aspect, 0.0)) +
                 texture(fxTex, uv + vec2(0.0, 0.05)) + texture(fxTex, uv - vec2(0.0, 0.05));
     env = straight(envS / 4.0, vec3(0.0)) * min(envS.a / 4.0 + 0.15, 1.0);
@@ -163,7 +160,6 @@ void layPiece(int i)
     if (m <= 0.001) return;
 
     // Its colour where it covers the pixel.
-    readEnv();
     vec3 n = normalize(vec3(ca * sin(t), sa * sin(t), ct));
     float dif = abs(dot(n, Lk));
     float backside = ct < 0.0 ? 0.62 : 1.0;
@@ -250,7 +246,7 @@ void main()
     P = vec2(uv.x * aspect, uv.y);
     noPieces();
     shiny = mShape == 1 || mShape == 3 || mShape == 8;
-    envRead = false;
+    readEnv();
 
 #ifdef DEBRIS_UNCULLED
     for (int i = 0; i < 96; ++i) layPiece(i);
