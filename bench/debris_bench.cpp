@@ -27,9 +27,10 @@ using Clock = std::chrono::steady_clock;
 constexpr const char* kUsage =
     "usage: bench-debris [--size WxH] [--frames N] [--material NAME]... [--pieces N]...\n"
     "  Per material and number of live pieces: the face effect's main pass, the debris stage of its\n"
-    "  frame (simulation, atlas, tile pass, draw) and the draw pass alone (tile pass and draw, on a\n"
-    "  debris system of its own), with the ratio stage / main pass, for the shipped draw and the\n"
-    "  unculled one, their frames taken in turn. Medians in ms; the load average before and after.\n"
+    "  frame (simulation, atlas, tile pass, draw) and the draw pass alone (tile pass, mark, draw and\n"
+    "  final pass, on a debris system of its own), with the ratio stage / main pass, for the shipped\n"
+    "  draw and the unculled one, their frames taken in turn (each going first every other frame).\n"
+    "  Medians in ms; the load average before and after.\n"
     "  Defaults: 1280x720, 3 timed frames (after one untimed), every material, 8, 32 and 96 pieces.\n"
     "  --material NAME  a Material option (\"Leaf Paper\", \"Gas Fire\", ...); may repeat\n"
     "  --pieces N       live pieces, 1..96; may repeat\n";
@@ -252,7 +253,9 @@ int main(int argc, char** argv) {
                 way.draw.clear();
             }
             for (int f = 0; f <= o.frames; ++f, ++frameNumber) {
-                for (Way& way : ways) {
+                // The two ways take turns at going first.
+                for (int w = 0; w < 2; ++w) {
+                    Way& way = ways[(f + w) % 2];
                     way.face->SetTime(frameNumber / 60.0);
                     if (way.face->DebrisParticles().prepare()) placePieces(way.face->DebrisParticles(), live);
                     way.host->process(*way.face);
@@ -261,7 +264,8 @@ int main(int argc, char** argv) {
                     way.main.push_back(way.face->mainMs);
                     way.stage.push_back(msSince(way.face->mainEnd));
                 }
-                for (Way& way : ways) {
+                for (int w = 0; w < 2; ++w) {
+                    Way& way = ways[(f + w) % 2];
                     placePieces(way.debris, live);
                     way.debris.simulate(frame, quad);
                     glBindFramebuffer(GL_FRAMEBUFFER, way.host->framebuffer());
