@@ -273,4 +273,45 @@ TEST_F(DebrisCulling, TheTileTableListsAPieceWhereItCanShowAndNowhereElse) {
     }
 }
 
+// A host may draw into part of its framebuffer: the pieces land where the plain loop puts them
+// in a viewport away from the corner, and nothing is drawn outside it.
+TEST_F(DebrisCulling, AViewportAwayFromTheCornerGetsThePlainLoopsFrame) {
+    constexpr int kFramebufferW = 90, kFramebufferH = 70, kX = 21, kY = 13, kW = 53, kH = 37;
+    orvtest::DebrisScene scene(kW, kH);
+    scene.capture([](float u, float v) { return orvtest::Rgba{0.6f * u, 0.5f * v, 0.3f, u < 0.3f ? 0.4f : 1.0f}; });
+    fx::Debris plain;
+    plain.useTileCulling(false);
+    ASSERT_TRUE(plain.prepare());
+    ffgl::ScreenQuad quad;
+    ASSERT_TRUE(quad.create());
+    std::vector<std::vector<float>> frames;
+    for (fx::Debris* debris : {&scene.debris, &plain}) {
+        orvtest::writePieces(*debris, lattice(96));
+        orvtest::writeAtlasPictures(*debris);
+        scene.frame.material = 0;
+        debris->simulate(scene.frame, quad);
+        GLuint texture = 0, framebuffer = 0;
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, kFramebufferW, kFramebufferH, 0, GL_RGBA, GL_FLOAT, nullptr);
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+        glClearColor(0.25f, 0.0f, 0.0f, 0.25f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glViewport(kX, kY, kW, kH);
+        debris->draw(scene.frame, quad);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        frames.push_back(orvtest::readTextureFloat(texture, kFramebufferW, kFramebufferH));
+        glDeleteFramebuffers(1, &framebuffer);
+        glDeleteTextures(1, &texture);
+    }
+    EXPECT_EQ(std::memcmp(frames[0].data(), frames[1].data(), frames[0].size() * sizeof(float)), 0);
+    EXPECT_EQ(frames[0][0], 0.25f);  // outside the viewport: as the host left it
+    EXPECT_NE(frames[0][4 * ((kY + kH / 2) * kFramebufferW + kX + kW / 2)], 0.25f);
+    plain.release();
+    quad.release();
+}
+
 }  // namespace
