@@ -30,7 +30,8 @@ constexpr const char* kUsage =
     "  frame (simulation, atlas, tile pass, draw) and the draw pass alone (tile pass, mark, draw and\n"
     "  final pass, on a debris system of its own), with the ratio stage / main pass, for the shipped\n"
     "  draw and the unculled one, their frames taken in turn (each going first every other frame).\n"
-    "  Medians in ms; the load average before and after.\n"
+    "  Medians in ms; the load average before and after. For the shipped draw also the share of the\n"
+    "  frame whose tiles list pieces and the pieces listed per pixel on average (the draw's turns).\n"
     "  Defaults: 1280x720, 3 timed frames (after one untimed), every material, 8, 32 and 96 pieces.\n"
     "  --material NAME  a Material option (\"Leaf Paper\", \"Gas Fire\", ...); may repeat\n"
     "  --pieces N       live pieces, 1..96; may repeat\n";
@@ -134,7 +135,35 @@ struct Way {
     std::unique_ptr<TimedFace> face;
     fx::Debris debris;
     std::vector<double> main, stage, draw;
+    double listedShare = 0.0, visits = 0.0;  // of the last shipped draw
 };
+
+// From the tile table of the last draw: the share of the frame's pixels whose tile lists a piece,
+// and the pieces listed per pixel of the frame on average (the draw's turns).
+void readListing(Way& way, int w, int h) {
+    const fx::Debris& debris = way.debris;
+    const int across = debris.tilesAcross(), up = debris.tilesUp();
+    if (debris.tileTable() == 0 || across < 1 || up < 1) return;
+    std::vector<float> table(static_cast<size_t>(across) * up * 4);
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    glBindTexture(GL_TEXTURE_2D, debris.tileTable());
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, table.data());
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+    double listedPixels = 0.0, turns = 0.0;
+    for (int ty = 0; ty < up; ++ty)
+        for (int tx = 0; tx < across; ++tx) {
+            const int pixels = (std::min(w, (tx + 1) * fx::Debris::kTileSize) - tx * fx::Debris::kTileSize) *
+                               (std::min(h, (ty + 1) * fx::Debris::kTileSize) - ty * fx::Debris::kTileSize);
+            int pieces = 0;
+            for (int k = 0; k < 4; ++k)
+                pieces += __builtin_popcount(static_cast<unsigned>(table[4 * (static_cast<size_t>(ty) * across + tx) + k]));
+            if (pieces > 0) listedPixels += pixels;
+            turns += static_cast<double>(pieces) * pixels;
+        }
+    way.listedShare = listedPixels / (static_cast<double>(w) * h);
+    way.visits = turns / (static_cast<double>(w) * h);
+}
 
 struct Options {
     int w = 1280, h = 720, frames = 3;
@@ -239,8 +268,9 @@ int main(int argc, char** argv) {
     std::printf("Debris at %d x %d, median of %d frames (ms), the shipped and the unculled draw in turn\n", o.w, o.h,
                 o.frames);
     std::printf("| material | pieces | main pass | debris stage | draw pass | stage / main | main pass | debris stage "
-                "| draw pass | stage / main |\n");
-    std::printf("|  |  | shipped | | | | unculled | | | |\n|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+                "| draw pass | stage / main | listed pixels | pieces per pixel |\n");
+    std::printf("|  |  | shipped | | | | unculled | | | | shipped | |\n"
+                "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
     std::fflush(stdout);
     int frameNumber = 0;
     for (const auto& [name, option] : o.materials) {
@@ -275,6 +305,7 @@ int main(int argc, char** argv) {
                     way.debris.draw(frame, quad);
                     glFinish();
                     if (f > 0) way.draw.push_back(msSince(start));
+                    if (way.culled) readListing(way, o.w, o.h);
                 }
             }
             std::printf("| %s | %d |", name.c_str(), live);
@@ -282,7 +313,7 @@ int main(int argc, char** argv) {
                 const double main = median(way.main), stage = median(way.stage);
                 std::printf(" %.1f | %.1f | %.1f | %.2f |", main, stage, median(way.draw), main > 0.0 ? stage / main : 0.0);
             }
-            std::printf("\n");
+            std::printf(" %.0f %% | %.2f |\n", 100.0 * ways[0].listedShare, ways[0].visits);
             std::fflush(stdout);
         }
     }
