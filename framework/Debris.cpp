@@ -166,10 +166,6 @@ void setReachUniforms(ffgl::GlProgram& program, const DebrisMaterial& m, const D
     program.set("mFlutA", m.flutA);
 }
 
-}  // namespace
-
-namespace {
-
 // The target at `across` x `up` texels, made again when its size differs.
 bool sized(ffgl::RenderTarget& target, int across, int up) {
     if (target.width() == across && target.height() == up) return true;
@@ -223,31 +219,33 @@ bool Debris::layerSized(int width, int height) {
 
 namespace {
 
-// The depth test, depth and colour writes and depth range, put back as they were.
-class KeptDepthState {
+// The depth test, depth and colour writes, depth range and blending, put back as they were.
+class KeptLayerState {
 public:
-    KeptDepthState() {
+    KeptLayerState() {
         test_ = glIsEnabled(GL_DEPTH_TEST);
+        blend_ = glIsEnabled(GL_BLEND);
         glGetIntegerv(GL_DEPTH_FUNC, &func_);
         glGetBooleanv(GL_DEPTH_WRITEMASK, &mask_);
         glGetBooleanv(GL_COLOR_WRITEMASK, colour_);
         glGetFloatv(GL_DEPTH_RANGE, range_);
     }
-    ~KeptDepthState() {
+    ~KeptLayerState() {
         if (test_)
             glEnable(GL_DEPTH_TEST);
         else
             glDisable(GL_DEPTH_TEST);
+        if (blend_) glEnable(GL_BLEND);
         glDepthFunc(static_cast<GLenum>(func_));
         glDepthMask(mask_);
         glColorMask(colour_[0], colour_[1], colour_[2], colour_[3]);
         glDepthRange(range_[0], range_[1]);
     }
-    KeptDepthState(const KeptDepthState&) = delete;
-    KeptDepthState& operator=(const KeptDepthState&) = delete;
+    KeptLayerState(const KeptLayerState&) = delete;
+    KeptLayerState& operator=(const KeptLayerState&) = delete;
 
 private:
-    GLboolean test_ = GL_FALSE, mask_ = GL_TRUE, colour_[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
+    GLboolean test_ = GL_FALSE, blend_ = GL_FALSE, mask_ = GL_TRUE, colour_[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
     GLint func_ = GL_LESS;
     GLfloat range_[2] = {0.0f, 1.0f};
 };
@@ -298,7 +296,8 @@ void Debris::draw(const DebrisFrame& frame, const ffgl::ScreenQuad& quad) {
         // The layer has the viewport's window coordinates, so that the draw sees every pixel
         // at the place (and with the interpolated values) it would have in the framebuffer.
         ffgl::ScopedFramebuffer target(layer_.framebuffer());
-        KeptDepthState keep;
+        KeptLayerState keep;
+        glDisable(GL_BLEND);  // the layer holds the draw's output, as the framebuffer would get it
         glEnable(GL_DEPTH_TEST);
         glDepthRange(0.0, 1.0);
         glDepthFunc(GL_ALWAYS);
