@@ -92,6 +92,10 @@ void GlProgram::set(const char* name, float x, float y) {
     GLint l = location(name);
     if (l >= 0) glUniform2f(l, x, y);
 }
+void GlProgram::set(const char* name, int x, int y) {
+    GLint l = location(name);
+    if (l >= 0) glUniform2i(l, x, y);
+}
 void GlProgram::set(const char* name, float x, float y, float z) {
     GLint l = location(name);
     if (l >= 0) glUniform3f(l, x, y, z);

@@ -36,6 +36,7 @@ public:
     void set(const char* name, float v);
     void set(const char* name, int v);
     void set(const char* name, float x, float y);
+    void set(const char* name, int x, int y);
     void set(const char* name, float x, float y, float z);
     void set(const char* name, float x, float y, float z, float w);
 

@@ -20,19 +20,40 @@ float aspectOf(const DebrisFrame& frame) {
 }  // namespace
 
 DebrisSources builtInDebrisSources() {
-    return {fx_debris::debris_simulate_glsl(), fx_debris::debris_atlas_glsl(), fx_debris::debris_draw_glsl()};
+    return {fx_debris::debris_simulate_glsl(), fx_debris::debris_atlas_glsl(), fx_debris::debris_draw_glsl(),
+            fx_debris::debris_tiles_glsl(), fx_debris::debris_reach_glsl(), fx_debris::debris_listing_glsl(),
+            fx_debris::debris_mark_glsl(), fx_debris::debris_final_glsl()};
+}
+
+DebrisTexts debrisTexts(const DebrisSources& sources, bool culled) {
+    const std::string head(fx_debris::debris_head_glsl());
+    const std::string defines = head + "#define DEBRIS_TILE " + std::to_string(Debris::kTileSize) + "\n" +
+                                (culled ? "" : "#define DEBRIS_UNCULLED 1\n");
+    const std::string reach = defines + std::string(sources.reach), listing = defines + std::string(sources.listing);
+    return {head + std::string(sources.simulate),
+            head + std::string(sources.atlas),
+            reach + std::string(sources.listing) + std::string(sources.draw),
+            reach + std::string(sources.tiles),
+            listing + std::string(sources.mark),
+            listing + std::string(sources.final)};
 }
 
 bool Debris::compile() {
     const std::string_view vs = fx_passes::analysis_vert_glsl();
-    const std::string head(fx_debris::debris_head_glsl());
-    const bool ok = simulateProgram_.compile(vs, head + std::string(sources_.simulate), "debris simulation") &&
-                    atlasProgram_.compile(vs, head + std::string(sources_.atlas), "debris atlas") &&
-                    drawProgram_.compile(vs, head + std::string(sources_.draw), "debris draw");
+    const DebrisTexts texts = debrisTexts(sources_, culled_);
+    const bool ok = simulateProgram_.compile(vs, texts.simulate, "debris simulation") &&
+                    atlasProgram_.compile(vs, texts.atlas, "debris atlas") &&
+                    drawProgram_.compile(vs, texts.draw, "debris draw") &&
+                    tilesProgram_.compile(vs, texts.tiles, "debris tiles") &&
+                    markProgram_.compile(vs, texts.mark, "debris mark") &&
+                    finalProgram_.compile(vs, texts.final, "debris final");
     if (!ok) {
         simulateProgram_.release();
         atlasProgram_.release();
         drawProgram_.release();
+        tilesProgram_.release();
+        markProgram_.release();
+        finalProgram_.release();
         failed_ = true;
     }
     return ok;
@@ -40,7 +61,10 @@ bool Debris::compile() {
 
 bool Debris::prepare() {
     if (failed_) return false;
-    if (!(simulateProgram_.ready() && atlasProgram_.ready() && drawProgram_.ready()) && !compile()) return false;
+    if (!(simulateProgram_.ready() && atlasProgram_.ready() && drawProgram_.ready() && tilesProgram_.ready() &&
+          markProgram_.ready() && finalProgram_.ready()) &&
+        !compile())
+        return false;
     if (atlas_[1].ready()) return true;
     releaseTextures();
     bool ok = true;
@@ -128,29 +152,172 @@ void Debris::simulate(const DebrisFrame& frame, const ffgl::ScreenQuad& quad) {
     unbindUnits({0, 1, 2, 3, 4, 5, 6, 7});
 }
 
-void Debris::draw(const DebrisFrame& frame, const ffgl::ScreenQuad& quad) {
+namespace {
+
+// What the draw and tile passes both read of a piece: its state on units 2..5 and the frame's
+// placement uniforms.
+void setReachUniforms(ffgl::GlProgram& program, const DebrisMaterial& m, const DebrisFrame& frame) {
+    const char* samplers[] = {"s0Tex", "s1Tex", "s2Tex", "s3Tex"};
+    for (int k = 0; k < 4; ++k) program.set(samplers[k], 2 + k);
+    program.set("lastDt", frame.dt);
+    program.set("aspect", aspectOf(frame));
+    program.set("mStretch", m.stretch);
+    program.set("mExpand", m.expand);
+    program.set("mFlutA", m.flutA);
+}
+
+// The target at `across` x `up` texels, made again when its size differs.
+bool sized(ffgl::RenderTarget& target, int across, int up) {
+    if (target.width() == across && target.height() == up) return true;
+    target.release();
+    return target.create(across, up, GL_RGBA32F);
+}
+
+}  // namespace
+
+bool Debris::writeTiles(const DebrisFrame& frame, const ffgl::ScreenQuad& quad, int width, int height) {
+    if (!culled_ || width < 1 || height < 1) return false;
+    const int coarseSide = kTileSize * kCoarseRatio;
+    if (!sized(tiles_, (width + kTileSize - 1) / kTileSize, (height + kTileSize - 1) / kTileSize) ||
+        !sized(coarse_, (width + coarseSide - 1) / coarseSide, (height + coarseSide - 1) / coarseSide))
+        return false;
+    ffgl::GlProgram& tiles = tilesProgram_;
+    glUseProgram(tiles.id());
+    setReachUniforms(tiles, debrisMaterial(frame.material), frame);
+    tiles.set("drawSize", static_cast<float>(width), static_cast<float>(height));
+    tiles.set("coarseTex", 6);
+    tiles.set("tileSide", coarseSide);
+    tiles.set("coarseRatio", 0);
+    drawInto(coarse_, quad);
+    bindUnit(6, coarse_.texture());
+    tiles.set("tileSide", kTileSize);
+    tiles.set("coarseRatio", kCoarseRatio);
+    drawInto(tiles_, quad);
+    return true;
+}
+
+bool Debris::layerSized(int width, int height) {
+    if (layer_.width() == width && layer_.height() == height && layerDepth_.ready()) return true;
+    layer_.release();
+    layerDepth_.release();
+    if (!layer_.create(width, height, GL_RGBA32F) || !layerDepth_.create()) {
+        layer_.release();
+        return false;
+    }
+    ffgl::ScopedTextureBinding keepTexture(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, layerDepth_.id());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, width, height, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    ffgl::ScopedFramebuffer target(layer_.framebuffer());
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, layerDepth_.id(), 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) return true;
+    layer_.release();
+    layerDepth_.release();
+    return false;
+}
+
+namespace {
+
+// The depth test, depth and colour writes, depth range and blending, put back as they were.
+class KeptLayerState {
+public:
+    KeptLayerState() {
+        test_ = glIsEnabled(GL_DEPTH_TEST);
+        blend_ = glIsEnabled(GL_BLEND);
+        glGetIntegerv(GL_DEPTH_FUNC, &func_);
+        glGetBooleanv(GL_DEPTH_WRITEMASK, &mask_);
+        glGetBooleanv(GL_COLOR_WRITEMASK, colour_);
+        glGetFloatv(GL_DEPTH_RANGE, range_);
+    }
+    ~KeptLayerState() {
+        if (test_)
+            glEnable(GL_DEPTH_TEST);
+        else
+            glDisable(GL_DEPTH_TEST);
+        if (blend_) glEnable(GL_BLEND);
+        glDepthFunc(static_cast<GLenum>(func_));
+        glDepthMask(mask_);
+        glColorMask(colour_[0], colour_[1], colour_[2], colour_[3]);
+        glDepthRange(range_[0], range_[1]);
+    }
+    KeptLayerState(const KeptLayerState&) = delete;
+    KeptLayerState& operator=(const KeptLayerState&) = delete;
+
+private:
+    GLboolean test_ = GL_FALSE, blend_ = GL_FALSE, mask_ = GL_TRUE, colour_[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
+    GLint func_ = GL_LESS;
+    GLfloat range_[2] = {0.0f, 1.0f};
+};
+
+void setListing(ffgl::GlProgram& program, bool listed, const ffgl::RenderTarget& tiles, const GLint viewport[4]) {
+    program.set("fxTex", 0);
+    program.set("tileTex", 6);
+    if (listed)
+        program.set("tileGrid", tiles.width(), tiles.height());
+    else
+        program.set("tileGrid", 0, 0);
+    program.set("drawOrigin", viewport[0], viewport[1]);
+}
+
+}  // namespace
+
+void Debris::setDrawUniforms(const DebrisFrame& frame, bool listed, const GLint viewport[4]) {
     const DebrisMaterial& m = debrisMaterial(frame.material);
     ffgl::GlProgram& draw = drawProgram_;
     glUseProgram(draw.id());
-    bindUnit(0, frame.capture);
-    bindUnit(1, atlas_[index_].texture());
-    for (int k = 0; k < 4; ++k) bindUnit(2 + k, state_[k][index_].texture());
-    const char* samplers[] = {"fxTex", "atlasTex", "s0Tex", "s1Tex", "s2Tex", "s3Tex"};
-    for (int unit = 0; unit < 6; ++unit) draw.set(samplers[unit], unit);
-    draw.set("lastDt", frame.dt);
-    draw.set("aspect", aspectOf(frame));
+    setListing(draw, listed, tiles_, viewport);
+    draw.set("atlasTex", 1);
+    setReachUniforms(draw, m, frame);
     draw.set("ptime", static_cast<float>(clock_));
     draw.set("mLife", m.life);
-    draw.set("mStretch", m.stretch);
-    draw.set("mExpand", m.expand);
     draw.set("mTwinkle", m.twinkle);
     draw.set("mAdditive", m.additive);
     draw.set("mQuant", m.quant);
-    draw.set("mFlutA", m.flutA);
     draw.set("mFlutW", m.flutW);
     draw.set("mShape", m.shape);
+}
+
+void Debris::draw(const DebrisFrame& frame, const ffgl::ScreenQuad& quad) {
+    for (int k = 0; k < 4; ++k) bindUnit(2 + k, state_[k][index_].texture());
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const bool listed = writeTiles(frame, quad, viewport[2], viewport[3]);
+    bindUnit(0, frame.capture);
+    bindUnit(1, atlas_[index_].texture());
+    bindUnit(6, listed ? tiles_.texture() : 0);
+    if (!listed || !layerSized(viewport[0] + viewport[2], viewport[1] + viewport[3])) {
+        setDrawUniforms(frame, listed, viewport);
+        quad.draw();
+        unbindUnits({0, 1, 2, 3, 4, 5, 6});
+        return;
+    }
+    {
+        // The layer has the viewport's window coordinates, so that the draw sees every pixel
+        // at the place (and with the interpolated values) it would have in the framebuffer.
+        ffgl::ScopedFramebuffer target(layer_.framebuffer());
+        KeptLayerState keep;
+        glDisable(GL_BLEND);  // the layer holds the draw's output, as the framebuffer would get it
+        glEnable(GL_DEPTH_TEST);
+        glDepthRange(0.0, 1.0);
+        glDepthFunc(GL_ALWAYS);
+        glDepthMask(GL_TRUE);
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        glUseProgram(markProgram_.id());
+        setListing(markProgram_, true, tiles_, viewport);
+        quad.draw();
+        glDepthFunc(GL_LESS);
+        glDepthMask(GL_FALSE);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        setDrawUniforms(frame, true, viewport);
+        quad.draw();
+    }
+    glUseProgram(finalProgram_.id());
+    setListing(finalProgram_, true, tiles_, viewport);
+    bindUnit(7, layer_.texture());
+    finalProgram_.set("layerTex", 7);
     quad.draw();
-    unbindUnits({0, 1, 2, 3, 4, 5});
+    unbindUnits({0, 1, 2, 3, 4, 5, 6, 7});
 }
 
 void Debris::writeState(int k, const float* texels) {
@@ -159,10 +326,20 @@ void Debris::writeState(int k, const float* texels) {
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kPieces, 1, GL_RGBA, GL_FLOAT, texels);
 }
 
+void Debris::writeAtlas(const std::uint8_t* texels) {
+    if (!atlas_[index_].ready()) return;
+    ffgl::ScopedTextureUnit bind(0, atlas_[index_].texture());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kAtlasWidth, kAtlasHeight, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+}
+
 void Debris::releaseTextures() {
     for (auto& pair : state_)
         for (auto& target : pair) target.release();
     for (auto& target : atlas_) target.release();
+    tiles_.release();
+    coarse_.release();
+    layer_.release();
+    layerDepth_.release();
     index_ = 0;
 }
 
@@ -170,6 +347,9 @@ void Debris::release() {
     simulateProgram_.release();
     atlasProgram_.release();
     drawProgram_.release();
+    tilesProgram_.release();
+    markProgram_.release();
+    finalProgram_.release();
     releaseTextures();
     failed_ = false;
     frames_ = 0;

@@ -10,15 +10,24 @@
 #include <GL/glew.h>
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace fx {
 
-// The bodies of the three fragment programs (each follows the shared debris head).
+// The bodies of the four fragment programs (each follows the shared debris head; the draw and
+// tile passes follow the pieces' shared reach as well).
 struct DebrisSources {
-    std::string_view simulate, atlas, draw;
+    std::string_view simulate, atlas, draw, tiles, reach, listing, mark, final;
 };
 DebrisSources builtInDebrisSources();
+
+// The complete fragment texts the programs compile: the draw pass with its tile culling or
+// (`culled` false) the plain loop over every piece.
+struct DebrisTexts {
+    std::string simulate, atlas, draw, tiles, mark, final;
+};
+DebrisTexts debrisTexts(const DebrisSources& sources, bool culled);
 
 // What one debris frame reads besides the pieces' own state.
 struct DebrisFrame {
@@ -39,21 +48,33 @@ class Debris {
 public:
     static constexpr int kPieces = 96;
     static constexpr int kAtlasWidth = 384, kAtlasHeight = 256;
+    // The side, in pixels, of the screen tiles the draw pass lists its pieces by.
+    static constexpr int kTileSize = 16;
+    // Tiles across one coarse tile of the tile pass's first step.
+    static constexpr int kCoarseRatio = 4;
 
     explicit Debris(DebrisSources sources = builtInDebrisSources()) : sources_(sources) {}
     Debris(const Debris&) = delete;
     Debris& operator=(const Debris&) = delete;
 
+    // The draw pass visits per pixel the pieces listed for its screen tile (on, as shipped) or
+    // (off) every piece in a plain loop; from the next compile on.
+    void useTileCulling(bool on) { culled_ = on; }
+
     // Compiles the programs and creates the cleared state and atlas the first time. False when
-    // debris cannot run: a program did not compile (then all three are released and nothing is
-    // tried again until `release`) or a texture could not be made (tried again next time).
+    // debris cannot run: a program did not compile (then all are released and nothing is tried
+    // again until `release`) or a texture could not be made (tried again next time).
     bool prepare();
     bool failed() const { return failed_; }
 
     // One debris frame before the draw: counts it, advances the particle clock, runs the four
     // simulation passes and the atlas pass and makes their results the newest.
     void simulate(const DebrisFrame& frame, const ffgl::ScreenQuad& quad);
-    // Composites the capture and the pieces into the bound framebuffer at the current viewport.
+    // Composites the capture and the pieces into the bound framebuffer at the current viewport,
+    // after the tile pass has listed per screen tile of that viewport the pieces that can touch
+    // it: the draw runs into a layer only where tiles list pieces, and a last pass writes the
+    // layer there and the capture alone elsewhere (without a table, the draw visits every piece
+    // at every pixel of the framebuffer itself).
     void draw(const DebrisFrame& frame, const ffgl::ScreenQuad& quad);
 
     // Deletes every program, texture and framebuffer and forgets a compile failure; the pieces
@@ -63,18 +84,38 @@ public:
     // Newest state texture s0..s3 (kPieces x 1, RGBA 32-bit float) and piece atlas.
     GLuint stateTexture(int k) const { return state_[k][index_].texture(); }
     GLuint atlasTexture() const { return atlas_[index_].texture(); }
+    // The last draw's tile table (0 when it had none): one RGBA 32-bit float texel per screen tile,
+    // piece 24k + b listed as bit b of channel k.
+    GLuint tileTable() const { return tiles_.texture(); }
+    int tilesAcross() const { return tiles_.width(); }
+    int tilesUp() const { return tiles_.height(); }
     std::uint64_t frames() const { return frames_; }
     double clock() const { return clock_; }
     // Overwrites the newest state texture k with kPieces RGBA texels (for tests and benchmarks).
     void writeState(int k, const float* texels);
+    // Overwrites the newest piece atlas with kAtlasWidth x kAtlasHeight RGBA8 texels, bottom row
+    // first (for tests and benchmarks: pieces placed by writeState have no picture of their own).
+    void writeAtlas(const std::uint8_t* texels);
 
 private:
     bool compile();
     void releaseTextures();
+    // Writes the tile table for a draw viewport of width x height; false when there is none.
+    bool writeTiles(const DebrisFrame& frame, const ffgl::ScreenQuad& quad, int width, int height);
+    // The layer at width x height, with its depth; false when it cannot be made.
+    bool layerSized(int width, int height);
+    void setDrawUniforms(const DebrisFrame& frame, bool listed, const GLint viewport[4]);
 
     DebrisSources sources_;
-    ffgl::GlProgram simulateProgram_, atlasProgram_, drawProgram_;
+    ffgl::GlProgram simulateProgram_, atlasProgram_, drawProgram_, tilesProgram_, markProgram_, finalProgram_;
     bool failed_ = false;
+    bool culled_ = true;
+    ffgl::RenderTarget tiles_;   // one texel per screen tile: the bits of its pieces
+    ffgl::RenderTarget coarse_;  // the same for coarse tiles
+    // The draw's output where tiles list pieces (the viewport's window coordinates), and its depth:
+    // 1 there, 0 elsewhere, so that the draw runs only there.
+    ffgl::RenderTarget layer_;
+    ffgl::GlTexture layerDepth_;
     ffgl::RenderTarget state_[4][2];
     ffgl::RenderTarget atlas_[2];
     int index_ = 0;              // which texture of every pair is newest

@@ -20,6 +20,35 @@ std::array<float*, 4> texelOf(Piece& p, int k) {
 
 }  // namespace
 
+void writePieces(fx::Debris& debris, const std::vector<Piece>& pieces) {
+    ASSERT_EQ(pieces.size(), static_cast<size_t>(fx::Debris::kPieces));
+    for (int k = 0; k < 4; ++k) {
+        std::vector<float> texels(4 * fx::Debris::kPieces);
+        for (int i = 0; i < fx::Debris::kPieces; ++i) {
+            Piece p = pieces[i];
+            for (int c = 0; c < 4; ++c) texels[4 * i + c] = *texelOf(p, k)[c];
+        }
+        debris.writeState(k, texels.data());
+    }
+}
+
+void writeAtlasPictures(fx::Debris& debris) {
+    constexpr int w = fx::Debris::kAtlasWidth, h = fx::Debris::kAtlasHeight, tile = 32;
+    std::vector<uint8_t> texels(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int i = (y / tile) * (w / tile) + x / tile, u = x % tile, v = y % tile;
+            const bool rim = u < 3 || v < 3 || u >= tile - 3 || v >= tile - 3;
+            const int a = rim ? 128 : 255;
+            uint8_t* t = &texels[(static_cast<size_t>(y) * w + x) * 4];
+            t[0] = static_cast<uint8_t>((60 + (i * 37) % 190 + u * 2) * a / 255 % 256);
+            t[1] = static_cast<uint8_t>((40 + (i * 71) % 150 + v * 2) * a / 255);
+            t[2] = static_cast<uint8_t>((90 + (i * 13) % 160) * a / 255);
+            t[3] = static_cast<uint8_t>(a);
+        }
+    debris.writeAtlas(texels.data());
+}
+
 Picture::Picture(int width, int height, const std::function<Rgba(float, float)>& at) {
     std::vector<float> texels;
     texels.reserve(static_cast<size_t>(width) * height * 4);
@@ -81,15 +110,7 @@ std::vector<Piece> DebrisScene::pieces() {
     return out;
 }
 
-void DebrisScene::setPieces(std::vector<Piece> pieces) {
-    ASSERT_EQ(pieces.size(), static_cast<size_t>(fx::Debris::kPieces));
-    for (int k = 0; k < 4; ++k) {
-        std::vector<float> texels(4 * fx::Debris::kPieces);
-        for (int i = 0; i < fx::Debris::kPieces; ++i)
-            for (int c = 0; c < 4; ++c) texels[4 * i + c] = *texelOf(pieces[i], k)[c];
-        debris.writeState(k, texels.data());
-    }
-}
+void DebrisScene::setPieces(std::vector<Piece> pieces) { writePieces(debris, pieces); }
 
 void DebrisScene::step(int frames) {
     for (int f = 0; f < frames; ++f) debris.simulate(frame, quad_);

@@ -24,6 +24,12 @@ struct Piece {
 
 using Rgba = std::array<float, 4>;
 
+// Overwrites the newest state of all 96 pieces.
+void writePieces(fx::Debris& debris, const std::vector<Piece>& pieces);
+// Gives every piece a picture of its own in the atlas: a colour per piece, shaded across the
+// tile, opaque with a half transparent rim.
+void writeAtlasPictures(fx::Debris& debris);
+
 // A float RGBA texture of a function of uv (texel centres), linear filtering, clamped edges.
 class Picture {
 public:

@@ -2,7 +2,6 @@
 // (glslangValidator): a broken shader fails here even before anything is drawn.
 #include "TestEffects.h"
 #include "framework/Debris.h"
-#include "fx_debris.h"
 
 #include <gtest/gtest.h>
 
@@ -65,11 +64,14 @@ TEST(GlslValidation, AssembledProgramsOfTestEffectsAndFace) {
 }
 
 TEST(GlslValidation, DebrisPrograms) {
-    const std::string head(fx_debris::debris_head_glsl());
-    const fx::DebrisSources sources = fx::builtInDebrisSources();
-    expectValidText(head + std::string(sources.simulate), "debris_simulate");
-    expectValidText(head + std::string(sources.atlas), "debris_atlas");
-    expectValidText(head + std::string(sources.draw), "debris_draw");
+    const fx::DebrisTexts texts = fx::debrisTexts(fx::builtInDebrisSources(), true);
+    expectValidText(texts.simulate, "debris_simulate");
+    expectValidText(texts.atlas, "debris_atlas");
+    expectValidText(texts.draw, "debris_draw");
+    expectValidText(texts.tiles, "debris_tiles");
+    expectValidText(texts.mark, "debris_mark");
+    expectValidText(texts.final, "debris_final");
+    expectValidText(fx::debrisTexts(fx::builtInDebrisSources(), false).draw, "debris_draw_unculled");
 }
 
 }  // namespace

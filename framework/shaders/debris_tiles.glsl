@@ -1,0 +1,55 @@
+// Debris tile pass, one texel per screen tile of tileSide x tileSide pixels of the draw pass: the
+// bit set of the pieces that can touch the tile, piece 24k + b as bit b of channel k (24 bits are
+// exact in a float). A piece is listed where its reach meets the tile or where its floor shadow
+// can be above zero; dead pieces nowhere, a piece whose view is not finite everywhere (the draw's
+// tests cannot rule it out). Run twice: for coarse tiles testing every piece, then for the draw's
+// tiles testing only the pieces their coarse tile lists (a tile inside a coarse one meets no piece
+// the coarse one does not), which keeps the pass cheap although it has few pixels to share out.
+uniform vec2 drawSize;        // the draw pass's viewport, pixels
+uniform int tileSide;         // pixels
+uniform sampler2D coarseTex;  // the coarse tiles' lists, when coarseRatio > 0
+uniform int coarseRatio;      // tiles across one coarse tile; 0: test every piece
+
+// The largest exponent of exp(-x) that is not zero in 32-bit floats (e^-104 is below the
+// smallest subnormal), with room to spare.
+const float SHADOW_EXPONENT_ZERO = 110.0;
+
+// Distance from x to the interval lo..hi.
+float outside(float x, float lo, float hi) { return max(max(lo - x, x - hi), 0.0); }
+
+bool pieceTouches(int i, vec2 lo, vec2 hi)
+{
+    ivec2 texel = ivec2(i, 0);
+    vec4 s0 = texelFetch(s0Tex, texel, 0);
+    vec4 s1 = texelFetch(s1Tex, texel, 0);
+    vec4 s2 = texelFetch(s2Tex, texel, 0);
+    vec4 s3 = texelFetch(s3Tex, texel, 0);
+    float life = s1.x;
+    PieceView v = pieceView(s0, s2, s3);
+    if (!isFinite(vec4(v.cp, v.ext, v.sz0)) || !isFinite(s0) || !isFinite(s1)) return true;
+    if (life <= 0.0) return false;  // neither drawn nor shading the floor
+    vec2 d = vec2(outside(v.cp.x, lo.x, hi.x), outside(v.cp.y, lo.y, hi.y));
+    if (length(d) <= v.ext * 1.001 + 1e-6) return true;
+    // The floor shadow: rows below FLOOR_ROWS, pieces near the floor and alive.
+    if (!(shadowHeight(s0) < 0.2) || lo.y >= FLOOR_ROWS || life < 0.001) return false;
+    float dx = outside(v.cp.x, lo.x, hi.x);
+    float dy = outside(0.03, lo.y, min(hi.y, FLOOR_ROWS)) * 5.0;
+    return (dx * dx + dy * dy) / shadowSpread(v) <= SHADOW_EXPONENT_ZERO;
+}
+
+void main()
+{
+    ivec2 t = ivec2(gl_FragCoord.xy);
+    // The tile's pixels in P space, a pixel wider on every side for rounding.
+    vec2 pixel = 1.0 / drawSize;
+    vec2 lo = (vec2(t * tileSide) / drawSize - pixel) * vec2(aspect, 1.0);
+    vec2 hi = (vec2(t * tileSide + tileSide) / drawSize + pixel) * vec2(aspect, 1.0);
+    uvec4 left = coarseRatio > 0 ? uvec4(texelFetch(coarseTex, t / coarseRatio, 0)) : uvec4(0xFFFFFFu);
+    uvec4 words = uvec4(0u);
+    for (int k = 0; k < 4; ++k)
+        for (uint bits = left[k]; bits != 0u; bits &= bits - 1u) {
+            int b = findLSB(bits);
+            if (pieceTouches(24 * k + b, lo, hi)) words[k] |= 1u << uint(b);
+        }
+    fragColor = vec4(words);
+}
