@@ -25,6 +25,7 @@ void FieldStage::releaseTargets() {
     motionPair_.release();
     physicsPair_.release();
     springPair_.release();
+    for (auto& framebuffer : physicsWrite_) framebuffer.release();
     inertiaTex_.release();
 }
 
@@ -42,7 +43,11 @@ bool FieldStage::ensure(Size field, const FXConfig& config) {
                     smoothed_.create(w, h, GL_RGBA16F, true) &&
                     (!config.motionFieldOn || motionPair_.create(w, h, GL_RGBA16F, true)) &&
                     physicsPair_.create(w, h, GL_RGBA16F, true) && springPair_.create(w, h, GL_RGBA16F, true) &&
-                    (!config.genericInertia || inertiaTex_.create(w, h, GL_RGBA16F));
+                    (!config.genericInertia || inertiaTex_.create(w, h, GL_RGBA16F)) &&
+                    createTwoTargetFramebuffer(physicsWrite_[0], physicsPair_.target[0].texture(),
+                                               springPair_.target[0].texture()) &&
+                    createTwoTargetFramebuffer(physicsWrite_[1], physicsPair_.target[1].texture(),
+                                               springPair_.target[1].texture());
     if (!ok) {
         // Try again next frame rather than draw with part of the group missing.
         releaseTargets();
@@ -125,10 +130,7 @@ void FieldStage::drawPhysics(const FrameInput& in, float inertia) {
     physics_.set("dt", dt_);
     physics_.set("warm", physicsPair_.warm());
     physics_.set("inertia", inertia);
-    physics_.set("stage", 0.0f);
-    drawInto(springPair_.other(), *in.quad);
-    physics_.set("stage", 1.0f);
-    drawInto(physicsPair_.other(), *in.quad);
+    drawInto(physicsWrite_[physicsPair_.index ^ 1], size_.width, size_.height, *in.quad);
     physicsPair_.advance();
     springPair_.advance();
 }

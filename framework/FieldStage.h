@@ -41,6 +41,8 @@ private:
     ffgl::RenderTarget rawField_, blurTemp_;
     PingPong smoothed_, motionPair_;
     PingPong physicsPair_, springPair_;  // advance together: one index, one warm-up
+    // physicsWrite_[i] draws into physicsPair_.target[i] and springPair_.target[i] at once.
+    ffgl::GlFramebuffer physicsWrite_[2];
     ffgl::RenderTarget inertiaTex_;
     double lastHostTime_ = -1.0;
     float dt_ = 1.0f / 60.0f;

@@ -36,6 +36,17 @@ inline void drawInto(const ffgl::RenderTarget& target, const ffgl::ScreenQuad& q
     quad.draw();
 }
 
+// A framebuffer drawing into two textures of one size at once: the fragment shader's outputs at
+// locations 0 and 1. False (nothing kept) when it is incomplete. Leaves the bindings as they were.
+bool createTwoTargetFramebuffer(ffgl::GlFramebuffer& framebuffer, GLuint first, GLuint second);
+
+// Draws the quad into a framebuffer of that size; restores framebuffer and viewport.
+inline void drawInto(const ffgl::GlFramebuffer& framebuffer, int width, int height, const ffgl::ScreenQuad& quad) {
+    ffgl::ScopedFramebuffer bound(framebuffer.id());
+    ffgl::ScopedViewport viewport(0, 0, width, height);
+    quad.draw();
+}
+
 // Compiles an analysis-pass program made on first use: true when it is ready. A failure is
 // remembered (until `failed` is cleared) so that the compile is not tried every frame.
 bool compileOnce(ffgl::GlProgram& program, bool& failed, std::string_view fragment, const char* label);

@@ -1,8 +1,10 @@
 #version 410 core
 // Body velocity (Lucas-Kanade flow on the soft mask) and a damped spring per texel driven by
-// the body's acceleration. Stage 0 writes the spring velocity, stage 1 velocity and displacement.
+// the body's acceleration. One pass writes both: the physics field (velocity and displacement)
+// and the spring field (spring velocity, and the soft mask and luma the next frame's flow starts from).
 in vec2 uv;
-out vec4 fragColor;
+layout(location = 0) out vec4 physicsOut;
+layout(location = 1) out vec4 springOut;
 uniform sampler2D fieldTex;
 uniform sampler2D physTex;
 uniform sampler2D physVTex;
@@ -10,7 +12,6 @@ uniform vec2 fieldTexel;
 uniform float dt;
 uniform float warm;
 uniform float inertia;
-uniform float stage;
 
 float sig(vec2 q)
 {
@@ -78,5 +79,6 @@ void main()
     vec2 sv = Vp.rg + (-k * Pp.ba - damping * Vp.rg - acc * 3.0 * inertia) * dt;
     vec2 D = clamp(Pp.ba + sv * dt, -0.08, 0.08);
 
-    fragColor = finiteOrZero(stage < 0.5 ? vec4(sv * warm, F.g, F.a) : vec4(vel, D * warm));
+    physicsOut = finiteOrZero(vec4(vel, D * warm));
+    springOut = finiteOrZero(vec4(sv * warm, F.g, F.a));
 }
