@@ -77,5 +77,5 @@ private:
 
     // Measuring (both off unless switched on from outside).
     fx::PerfLog perfLog_;
-    fx::PassTiming passTiming_;
+    fx::PassTiming passTiming_{fx::stageLine()};
 };

@@ -23,6 +23,14 @@ bool createTwoTargetFramebuffer(ffgl::GlFramebuffer& framebuffer, GLuint first, 
     return true;
 }
 
+std::string withDefine(std::string_view source, std::string_view name) {
+    const size_t afterVersion = source.find('\n') + 1;  // 0 (prepend) when there is no line break
+    std::string text(source.substr(0, afterVersion));
+    text.append("#define ").append(name).append(" 1\n");
+    text.append(source.substr(afterVersion));
+    return text;
+}
+
 bool compileOnce(ffgl::GlProgram& program, bool& failed, std::string_view fragment, const char* label) {
     if (program.ready()) return true;
     if (failed) return false;

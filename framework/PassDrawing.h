@@ -8,6 +8,7 @@
 #include "framework/TextureUnits.h"
 
 #include <initializer_list>
+#include <string>
 #include <string_view>
 
 namespace fx {
@@ -46,6 +47,9 @@ inline void drawInto(const ffgl::GlFramebuffer& framebuffer, int width, int heig
     ffgl::ScopedViewport viewport(0, 0, width, height);
     quad.draw();
 }
+
+// A pass's GLSL text with `#define name 1` after its version line: the variant it compiles to.
+std::string withDefine(std::string_view source, std::string_view name);
 
 // Compiles an analysis-pass program made on first use: true when it is ready. A failure is
 // remembered (until `failed` is cleared) so that the compile is not tried every frame.

@@ -13,6 +13,9 @@ uniform float dt;
 uniform float warm;
 uniform float inertia;
 
+#ifdef FLOW_FROM_FIELD
+// The flow's inputs differenced from the filtered field at every tap (six reads a tap): the
+// reference the prepared signal is checked against.
 float sig(vec2 q)
 {
     vec4 f = texture(fieldTex, q);
@@ -24,6 +27,29 @@ float previousSig(vec2 q)
     vec4 v = texture(physVTex, q);
     return 0.75 * v.b + 0.25 * v.a;
 }
+
+void flowInputs(int i, int j, out vec2 g, out float t)
+{
+    vec2 e = fieldTexel;
+    vec2 q = uv + vec2(float(i), float(j)) * e * 1.5;
+    g = vec2((sig(q + vec2(e.x, 0.0)) - sig(q - vec2(e.x, 0.0))) / (2.0 * e.x),
+             (sig(q + vec2(0.0, e.y)) - sig(q - vec2(0.0, e.y))) / (2.0 * e.y));
+    t = (sig(q) - previousSig(q)) / dt;
+}
+#else
+// The signal's gradient (rg) and change per second (b), prepared once per frame with a border of
+// `signalBorder` texels (flow_signal.frag.glsl); one filtered read a tap.
+uniform sampler2D flowSignal;
+uniform int signalBorder;
+
+void flowInputs(int i, int j, out vec2 g, out float t)
+{
+    vec2 at = gl_FragCoord.xy + float(signalBorder) + vec2(float(i), float(j)) * 1.5;
+    vec3 s = texture(flowSignal, at / vec2(textureSize(flowSignal, 0))).rgb;
+    g = s.rg;
+    t = s.b;
+}
+#endif
 
 // Stored state stays finite: a texel holding NaN or infinity would spread to its neighbours.
 vec4 finiteOrZero(vec4 v) { return any(isnan(v)) || any(isinf(v)) ? vec4(0.0) : v; }
@@ -38,10 +64,9 @@ void main()
     float Sxx = 0.0, Sxy = 0.0, Syy = 0.0, Sxt = 0.0, Syt = 0.0;
     for (int j = -2; j <= 2; ++j) {
         for (int i = -2; i <= 2; ++i) {
-            vec2 q = uv + vec2(float(i), float(j)) * e * 1.5;
-            vec2 g = vec2((sig(q + vec2(e.x, 0.0)) - sig(q - vec2(e.x, 0.0))) / (2.0 * e.x),
-                          (sig(q + vec2(0.0, e.y)) - sig(q - vec2(0.0, e.y))) / (2.0 * e.y));
-            float t = (sig(q) - previousSig(q)) / dt;
+            vec2 g;
+            float t;
+            flowInputs(i, j, g, t);
             float w = exp(-float(i * i + j * j) * 0.25);
             Sxx += g.x * g.x * w;
             Sxy += g.x * g.y * w;
