@@ -12,7 +12,7 @@ struct FXConfig {
     bool genericInertia = false;          // the wrapper main displaces the picture by the physics field
     // The body-velocity flow differences the filtered field at each of its taps instead of reading
     // the signal prepared once per frame: the slower reference the prepared signal is tested against.
-    bool flowFromField = true;
+    bool flowFromField = false;
 
     bool preEnabled = false;
     float preScale = 0.5f;                // relative to the internal size

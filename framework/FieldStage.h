@@ -24,10 +24,10 @@ public:
     Size size() const { return size_; }
     // The frame interval: last frame's until this frame's physics, this frame's from then on.
     float dt() const { return dt_; }
-    GLuint field() { return smoothed_.newest().texture(); }
-    GLuint physics() { return physicsPair_.newest().texture(); }
+    GLuint field() const { return smoothed_.newest().texture(); }
+    GLuint physics() const { return physicsPair_.newest().texture(); }
     // 0 when the effect has no motion analysis.
-    GLuint motion() { return motionPair_.ready() ? motionPair_.newest().texture() : 0; }
+    GLuint motion() const { return motionPair_.ready() ? motionPair_.newest().texture() : 0; }
     GLuint inertia() const { return inertiaTex_.texture(); }
     // Each pass's GPU time (on with FX_PASS_TIMES set), for measuring.
     const PassTiming& passTimes() const { return passTimes_; }
