@@ -77,13 +77,15 @@ TEST_F(FlowSignal, PhysicsFieldAndEveryLookStayWithinRoundingOfTheFlowFromTheFie
     }
     float physicsWorst[4] = {0, 0, 0, 0};
     int beyondRounding = 0;
+    float fieldWorst[4] = {0, 0, 0, 0};
+    long fieldDiffering = 0;
     int worstLevel = 0, worstFrame = -1;
     for (int frame = 0; frame < frames; ++frame) {
         // Every look with debris off, then on, a few frames each; both runs get the same.
         const int combination = frame / 3 % (2 * looks);
         const bool debris = combination >= looks;
         std::vector<std::vector<uint8_t>> pixels;
-        std::vector<std::vector<float>> physics;
+        std::vector<std::vector<float>> physics, smoothed;
         for (Instance& run : runs) {
             run.face->GetParam("Style")->setValue(static_cast<float>(combination % looks));
             run.face->GetParam("Debris")->setValue(debris ? 0.9f : 0.0f);
@@ -94,6 +96,7 @@ TEST_F(FlowSignal, PhysicsFieldAndEveryLookStayWithinRoundingOfTheFlowFromTheFie
             pixels.push_back(orvtest::readPixels(run.host->framebuffer(), 0, 0, w, h));
             const fx::FieldStage& fields = run.face->Fields();
             physics.push_back(orvtest::readTextureFloat(fields.physics(), fields.size().width, fields.size().height));
+            smoothed.push_back(orvtest::readTextureFloat(fields.field(), fields.size().width, fields.size().height));
         }
         for (size_t i = 0; i < physics[0].size(); ++i) {
             const float a = physics[0][i], b = physics[1][i], d = std::fabs(a - b);
@@ -103,6 +106,11 @@ TEST_F(FlowSignal, PhysicsFieldAndEveryLookStayWithinRoundingOfTheFlowFromTheFie
                 ADD_FAILURE() << "frame " << frame << ", texel " << i / 4 << " channel " << "rgba"[i % 4] << ": " << a
                               << " against " << b;
         }
+        for (size_t i = 0; i < smoothed[0].size(); ++i) {
+            const float a = smoothed[0][i], b = smoothed[1][i], d = std::fabs(a - b);
+            fieldWorst[i % 4] = std::max(fieldWorst[i % 4], d);
+            if (d > 0) ++fieldDiffering;
+        }
         int level = 0;
         for (size_t i = 0; i < pixels[0].size(); ++i) level = std::max(level, std::abs(pixels[0][i] - pixels[1][i]));
         if (level > worstLevel) worstLevel = level, worstFrame = frame;
@@ -110,6 +118,9 @@ TEST_F(FlowSignal, PhysicsFieldAndEveryLookStayWithinRoundingOfTheFlowFromTheFie
     }
     std::printf("largest difference: physics field %.3g %.3g %.3g %.3g (r g b a), frames %d levels (frame %d)\n",
                 physicsWorst[0], physicsWorst[1], physicsWorst[2], physicsWorst[3], worstLevel, worstFrame);
+    // The flow feeds nothing back into the field: the smoothed field stays the same.
+    EXPECT_EQ(fieldDiffering, 0) << "smoothed field channels that differ; largest " << fieldWorst[0] << " "
+                                 << fieldWorst[1] << " " << fieldWorst[2] << " " << fieldWorst[3];
     EXPECT_EQ(beyondRounding, 0) << "physics texels beyond rounding";
     for (Instance& run : runs) run.face->DeInitGL();
 }
