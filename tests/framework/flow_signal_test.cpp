@@ -4,6 +4,7 @@
 // moving person the physics field must stay within float rounding of the reference: within 1e-4,
 // or within one step of the 16-bit float the field is stored in where that step is larger (from
 // 0.125 up). Every output frame, in every look with debris on and off, within one 8-bit level.
+#include "DiscPicture.h"
 #include "GLTest.h"
 #include "HostFrame.h"
 #include "StubDetector.h"
@@ -29,24 +30,10 @@ public:
     }
 };
 
-// A soft disc of full alpha on a half-transparent colour gradient, going round an ellipse (a
-// person moving about, now faster, now slower, in every direction).
+// The moving person going round an ellipse: now faster, now slower, in every direction.
 std::vector<uint8_t> movingPerson(int w, int h, int frame) {
     const float angle = frame * 0.13f;
-    const float cx = w * (0.5f + 0.28f * std::cos(angle)), cy = h * (0.5f + 0.22f * std::sin(angle * 1.7f));
-    const float r = h * 0.3f;
-    std::vector<uint8_t> p(static_cast<size_t>(w) * h * 4);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const float d = std::hypot(x - cx, y - cy);
-            const float a = d < r ? 1.0f : d < r + 3.0f ? 1.0f - (d - r) / 3.0f * 0.6f : 0.4f;
-            uint8_t* q = &p[(static_cast<size_t>(y) * w + x) * 4];
-            q[0] = static_cast<uint8_t>((40 + 180 * x / w) * a);
-            q[1] = static_cast<uint8_t>((30 + 160 * y / h) * a);
-            q[2] = static_cast<uint8_t>((90 + 60 * ((x / 5 + y / 5) % 2)) * a);
-            q[3] = static_cast<uint8_t>(255 * a);
-        }
-    return p;
+    return fxtest::discPicture(w, h, w * (0.5f + 0.28f * std::cos(angle)), h * (0.5f + 0.22f * std::sin(angle * 1.7f)));
 }
 
 // The step between neighbouring 16-bit floats at v's magnitude.

@@ -5,6 +5,7 @@
 // build/test-out/frame-identity/ and record the new checksums:
 //     ORV_RECORD_FRAMES=1 ./build/tests/framework/frame_identity_test
 // (the file in the source tree is rewritten; commit it with the change).
+#include "DiscPicture.h"
 #include "GLTest.h"
 #include "HostFrame.h"
 #include "StubDetector.h"
@@ -60,22 +61,9 @@ struct Scene {
     bool crowd = false;      // the 24 overlapping faces instead of the two apart
 };
 
-// An opaque colour gradient with a soft disc of full alpha on a half-transparent ground; the
-// disc moves right by three pixels a frame when the input moves.
+// The moving person; the disc moves right by three pixels a frame when the input moves.
 std::vector<uint8_t> picture(int w, int h, int frame, Input input) {
-    const float cx = w * 0.35f + (input == Input::Moving ? 3.0f * frame : 0.0f), cy = h * 0.5f, r = h * 0.3f;
-    std::vector<uint8_t> p(static_cast<size_t>(w) * h * 4);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const float d = std::hypot(x - cx, y - cy);
-            const float a = d < r ? 1.0f : d < r + 3.0f ? 1.0f - (d - r) / 3.0f * 0.6f : 0.4f;
-            uint8_t* q = &p[(static_cast<size_t>(y) * w + x) * 4];
-            q[0] = static_cast<uint8_t>((40 + 180 * x / w) * a);
-            q[1] = static_cast<uint8_t>((30 + 160 * y / h) * a);
-            q[2] = static_cast<uint8_t>((90 + 60 * ((x / 5 + y / 5) % 2)) * a);
-            q[3] = static_cast<uint8_t>(255 * a);
-        }
-    return p;
+    return fxtest::discPicture(w, h, w * 0.35f + (input == Input::Moving ? 3.0f * frame : 0.0f), h * 0.5f);
 }
 
 std::vector<Scene> scenes() {
