@@ -23,10 +23,10 @@ bool FieldStage::init(const FXConfig& config) {
                                                  "physics, flow from the field")
                              : flowSignal_.compile(vs, fx_passes::flow_signal_frag_glsl(), "flow signal") &&
                                    physics_.compile(vs, fx_passes::physics_frag_glsl(), "physics");
-    const bool maskReady = config.motionFieldOn ? mask_.compile(vs, withDefine(fx_passes::mask_frag_glsl(), "MOTION_HISTORY"),
-                                                                "mask and motion history")
-                                                : mask_.compile(vs, fx_passes::mask_frag_glsl(), "mask");
-    return maskReady && blur_.compile(vs, fx_passes::blur_frag_glsl(), "blur") && physicsReady &&
+    return mask_.compile(vs, fx_passes::mask_frag_glsl(), "mask") &&
+           blur_.compile(vs, fx_passes::blur_frag_glsl(), "blur") &&
+           (!config.motionFieldOn || motion_.compile(vs, fx_passes::motion_frag_glsl(), "motion history")) &&
+           physicsReady &&
            smoothing_.compile(vs, fx_passes::field_temporal_frag_glsl(), "field temporal") &&
            (!config.genericInertia || inertia_.compile(vs, fx_passes::inertia_frag_glsl(), "inertia prefilter"));
 }
@@ -39,13 +39,12 @@ void FieldStage::releaseTargets() {
     physicsPair_.release();
     springPair_.release();
     for (auto& framebuffer : physicsWrite_) framebuffer.release();
-    for (auto& framebuffer : maskWrite_) framebuffer.release();
     signalTex_.release();
     inertiaTex_.release();
 }
 
 void FieldStage::release() {
-    for (ffgl::GlProgram* p : {&mask_, &blur_, &smoothing_, &flowSignal_, &physics_, &inertia_}) p->release();
+    for (ffgl::GlProgram* p : {&mask_, &blur_, &smoothing_, &motion_, &flowSignal_, &physics_, &inertia_}) p->release();
     releaseTargets();
     passTimes_.release();
     size_ = Size{};
@@ -65,10 +64,7 @@ bool FieldStage::ensure(Size field, const FXConfig& config) {
                                                springPair_.target[0].texture()) &&
                     createTwoTargetFramebuffer(physicsWrite_[1], physicsPair_.target[1].texture(),
                                                springPair_.target[1].texture()) &&
-                    (config.flowFromField || signalTex_.create(w + border, h + border, GL_RGBA32F)) &&
-                    (!config.motionFieldOn ||
-                     (createTwoTargetFramebuffer(maskWrite_[0], rawField_.texture(), motionPair_.target[0].texture()) &&
-                      createTwoTargetFramebuffer(maskWrite_[1], rawField_.texture(), motionPair_.target[1].texture())));
+                    (config.flowFromField || signalTex_.create(w + border, h + border, GL_RGBA32F));
     if (!ok) {
         // Try again next frame rather than draw with part of the group missing.
         releaseTargets();
@@ -85,6 +81,8 @@ void FieldStage::run(const FrameInput& in) {
     drawMaskAndBlur(in);
     passTimes_.mark(FieldPass::Smoothing);
     drawSmoothing(in);
+    passTimes_.mark(FieldPass::Motion);
+    if (motion_.ready()) drawMotion(in);
     dt_ = frameInterval(in.now, lastHostTime_);
     const float inertia = in.control("Inertia");
     passTimes_.mark(FieldPass::FlowSignal);
@@ -111,16 +109,7 @@ void FieldStage::drawMaskAndBlur(const FrameInput& in) {
     mask_.set("fieldTexel", texelX, texelY);
     mask_.set("maskMode", in.maskMode);
     mask_.set("lumaKey", in.lumaKey);
-    if (motionPair_.ready()) {
-        bindSampler(mask_, "prevTex", unit::kSource1, motionPair_.newest().texture());
-        mask_.set("sens", in.control("Motion_Sens"));
-        mask_.set("decay", decayPerFrame(in.control("Motion_Decay"), dt_));
-        mask_.set("warm", motionPair_.warm());
-        drawInto(maskWrite_[motionPair_.index ^ 1], size_.width, size_.height, *in.quad);
-        motionPair_.advance();
-    } else {
-        drawInto(rawField_, *in.quad);
-    }
+    drawInto(rawField_, *in.quad);
 
     glUseProgram(blur_.id());
     blur_.set("src", unit::kSource0);
@@ -144,6 +133,19 @@ void FieldStage::drawSmoothing(const FrameInput& in) {
     smoothing_.set("warm", smoothed_.warm());
     drawInto(smoothed_.other(), *in.quad);
     smoothed_.advance();
+}
+
+void FieldStage::drawMotion(const FrameInput& in) {
+    glUseProgram(motion_.id());
+    bindSampler(motion_, "inputTexture", unit::kSource0, in.texture);
+    bindSampler(motion_, "prevTex", unit::kSource1, motionPair_.newest().texture());
+    motion_.set("maxUV", in.maxU, in.maxV);
+    motion_.set("fieldTexel", 1.0f / size_.width, 1.0f / size_.height);
+    motion_.set("sens", in.control("Motion_Sens"));
+    motion_.set("decay", decayPerFrame(in.control("Motion_Decay"), dt_));
+    motion_.set("warm", motionPair_.warm());
+    drawInto(motionPair_.other(), *in.quad);
+    motionPair_.advance();
 }
 
 void FieldStage::drawFlowSignal(const FrameInput& in) {

@@ -17,7 +17,7 @@ const TimingLine& stageLine() {
 
 const TimingLine& fieldPassLine() {
     static const TimingLine line{
-        "fields ms:", {"mask", "blur-across", "blur-down", "smoothing", "flow-signal", "physics", "inertia"}};
+        "fields ms:", {"mask", "blur-across", "blur-down", "smoothing", "motion", "flow-signal", "physics", "inertia"}};
     return line;
 }
 

@@ -18,7 +18,7 @@ namespace fx {
 enum class Stage { Stab, Fields, History, Pre, State, Main, Blit, Debris };
 constexpr int kStageCount = 8;
 
-enum class FieldPass { Mask, BlurAcross, BlurDown, Smoothing, FlowSignal, Physics, Inertia };
+enum class FieldPass { Mask, BlurAcross, BlurDown, Smoothing, Motion, FlowSignal, Physics, Inertia };
 
 // What one line times: its heading and the name of each mark, in the order of its enumeration.
 struct TimingLine {

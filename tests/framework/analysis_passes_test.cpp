@@ -3,7 +3,6 @@
 #include "ffgl/GlProgram.h"
 #include "ffgl/RenderTarget.h"
 #include "ffgl/ScreenQuad.h"
-#include "framework/PassDrawing.h"
 #include "fx_passes.h"
 
 #include <cmath>
@@ -107,9 +106,6 @@ protected:
     std::vector<std::unique_ptr<ffgl::GlProgram>> programs_;
     std::vector<std::unique_ptr<ffgl::RenderTarget>> targets_;
 };
-
-// The mask program that also writes the motion history (its second output).
-std::string maskWithMotion() { return fx::withDefine(fx_passes::mask_frag_glsl(), "MOTION_HISTORY"); }
 
 // A grey of the given luma, premultiplied by alpha.
 Texel grey(float luma, float alpha) { return {luma * alpha, luma * alpha, luma * alpha, alpha}; }
@@ -260,7 +256,7 @@ TEST_F(AnalysisPasses, MotionHistoryDecaysAndNeverSticks) {
     // A still picture whose luma matches the stored one: no raw motion, the history fades.
     GLuint input = texture(8, 8, [](int, int) { return grey(0.4f, 1.0f); });
     GLuint prev = texture(8, 8, [](int, int) { return Texel{0.8f, 0.0f, 0.4f, 1.0f}; });
-    auto& p = program(maskWithMotion());
+    auto& p = program(fx_passes::motion_frag_glsl());
     p.set("inputTexture", 0);
     p.set("prevTex", 1);
     p.set("maxUV", 1.0f, 1.0f);
@@ -268,7 +264,7 @@ TEST_F(AnalysisPasses, MotionHistoryDecaysAndNeverSticks) {
     p.set("sens", 0.5f);
     p.set("decay", 0.9f);
     p.set("warm", 1.0f);
-    auto out = drawOutputs(8, 8, {input, prev}, 2)[1];
+    auto out = draw(8, 8, {input, prev});
     EXPECT_NEAR(out[27].g, 0.0f, 1e-5);
     EXPECT_NEAR(out[27].r, 0.8f * 0.9f, 1e-4);
     EXPECT_NEAR(out[27].b, 0.4f, 1e-4);
@@ -276,14 +272,14 @@ TEST_F(AnalysisPasses, MotionHistoryDecaysAndNeverSticks) {
     // A luma change well past the threshold is full motion, but not while cold.
     GLuint changed = texture(8, 8, [](int, int) { return grey(0.9f, 1.0f); });
     for (float warm : {1.0f, 0.0f}) {
-        auto& q = program(maskWithMotion());
+        auto& q = program(fx_passes::motion_frag_glsl());
         q.set("prevTex", 1);
         q.set("maxUV", 1.0f, 1.0f);
         q.set("fieldTexel", 1.0f / 8, 1.0f / 8);
         q.set("sens", 0.5f);
         q.set("decay", 0.9f);
         q.set("warm", warm);
-        auto moved = drawOutputs(8, 8, {changed, prev}, 2)[1];
+        auto moved = draw(8, 8, {changed, prev});
         EXPECT_NEAR(moved[27].g, warm, 1e-5);
     }
 }
@@ -297,7 +293,6 @@ TEST_F(AnalysisPasses, PassesThatStoreStateNeverStoreAValueThatIsNotFinite) {
         const float v = poison[(x + y) % 3];
         return Texel{v, v, v, v};
     };
-    const std::string withMotion = maskWithMotion();
     struct Pass {
         const char* name;
         std::string_view source;
@@ -306,7 +301,7 @@ TEST_F(AnalysisPasses, PassesThatStoreStateNeverStoreAValueThatIsNotFinite) {
     } passes[] = {
         {"mask", fx_passes::mask_frag_glsl(), {"inputTexture"}},
         {"stab", fx_passes::stab_frag_glsl(), {"inputTexture", "prevTex"}},
-        {"mask and motion history", withMotion, {"inputTexture", "prevTex"}, 2},
+        {"motion", fx_passes::motion_frag_glsl(), {"inputTexture", "prevTex"}},
         {"field temporal", fx_passes::field_temporal_frag_glsl(), {"curTex", "prevTex"}},
         {"physics", fx_passes::physics_frag_glsl(), {"fieldTex", "physTex", "physVTex"}, 2},
     };
