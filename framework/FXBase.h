@@ -26,6 +26,8 @@ public:
     const fx::FXConfig& Config() const { return config_; }
     // The pass timing (on with FX_PASS_TIMES set), for measuring.
     const fx::PassTiming& PassTimes() const { return passTiming_; }
+    // The analysis fields of the last frame, for tests and benchmarks that read them.
+    const fx::FieldStage& Fields() const { return fields_; }
 
 protected:
     // Opt-ins, called by the effect's constructor before SetupFX; they allocate nothing.
@@ -77,5 +79,5 @@ private:
 
     // Measuring (both off unless switched on from outside).
     fx::PerfLog perfLog_;
-    fx::PassTiming passTiming_;
+    fx::PassTiming passTiming_{fx::stageLine()};
 };

@@ -10,6 +10,9 @@ struct FXConfig {
     bool motionFieldOn = false;           // the motion-history pass runs, motionField is bound
     bool frameworkMotionControls = false; // SetupFX added the motion controls; reveal may run
     bool genericInertia = false;          // the wrapper main displaces the picture by the physics field
+    // The body-velocity flow differences the filtered field at each of its taps instead of reading
+    // the signal prepared once per frame: the slower reference the prepared signal is tested against.
+    bool flowFromField = false;
 
     bool preEnabled = false;
     float preScale = 0.5f;                // relative to the internal size

@@ -8,6 +8,7 @@
 #include "framework/TextureUnits.h"
 
 #include <initializer_list>
+#include <string>
 #include <string_view>
 
 namespace fx {
@@ -35,6 +36,20 @@ inline void drawInto(const ffgl::RenderTarget& target, const ffgl::ScreenQuad& q
     ffgl::ScopedViewport viewport(0, 0, target.width(), target.height());
     quad.draw();
 }
+
+// A framebuffer drawing into two textures of one size at once: the fragment shader's outputs at
+// locations 0 and 1. False (nothing kept) when it is incomplete. Leaves the bindings as they were.
+bool createTwoTargetFramebuffer(ffgl::GlFramebuffer& framebuffer, GLuint first, GLuint second);
+
+// Draws the quad into a framebuffer of that size; restores framebuffer and viewport.
+inline void drawInto(const ffgl::GlFramebuffer& framebuffer, int width, int height, const ffgl::ScreenQuad& quad) {
+    ffgl::ScopedFramebuffer bound(framebuffer.id());
+    ffgl::ScopedViewport viewport(0, 0, width, height);
+    quad.draw();
+}
+
+// A pass's GLSL text with `#define name 1` after its version line: the variant it compiles to.
+std::string withDefine(std::string_view source, std::string_view name);
 
 // Compiles an analysis-pass program made on first use: true when it is ready. A failure is
 // remembered (until `failed` is cleared) so that the compile is not tried every frame.

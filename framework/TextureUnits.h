@@ -1,7 +1,7 @@
 // The texture units of the frame pipeline, one table. The main program and the effect's pre and
 // state passes find each input on a fixed unit; the analysis passes (stab, reveal, mask, blur,
-// smoothing, motion, physics, inertia, copy, blit) have only their own inputs, on the first
-// three units. After every pass the active unit is unit 1.
+// smoothing, motion, flow signal, physics, inertia, copy, blit) have only their own inputs, on the
+// first four units. After every pass the active unit is unit 1.
 #pragma once
 
 namespace fx::unit {
@@ -24,7 +24,7 @@ constexpr int kBrandAtlas = 14;  // brand layer: the brand lines
 constexpr int kInertia = 15;     // the inertia prefilter's texture
 
 // The analysis passes' inputs, in the order of their samplers.
-constexpr int kSource0 = 0, kSource1 = 1, kSource2 = 2;
+constexpr int kSource0 = 0, kSource1 = 1, kSource2 = 2, kSource3 = 3;
 
 // The unit left active after a pass.
 constexpr int kLeftActive = 1;

@@ -8,16 +8,19 @@
 namespace headless {
 
 namespace {
-constexpr const char* kPrefix = "passes ms:";
+bool timingLine(const std::string& line) {
+    return line.rfind(kStageHeading, 0) == 0 || line.rfind(kFieldPassHeading, 0) == 0;
 }
+}  // namespace
 
-std::vector<std::pair<std::string, double>> averageStageTimes(const std::string& text, int& count) {
+std::vector<std::pair<std::string, double>> averageStageTimes(const std::string& text, int& count,
+                                                              const char* heading) {
     std::vector<std::pair<std::string, double>> sums;
     count = 0;
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) {
-        if (line.rfind(kPrefix, 0) != 0) continue;
-        std::istringstream fields(line.substr(std::string(kPrefix).size()));
+        if (line.rfind(heading, 0) != 0) continue;
+        std::istringstream fields(line.substr(std::string(heading).size()));
         std::vector<std::pair<std::string, double>> figures;
         std::string name;
         double ms = 0.0;
@@ -65,7 +68,7 @@ std::string StderrCatch::finish() {
     std::fclose(file);
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);)
-        if (line.rfind(kPrefix, 0) != 0) std::fprintf(stderr, "%s\n", line.c_str());
+        if (!timingLine(line)) std::fprintf(stderr, "%s\n", line.c_str());
     return text;
 }
 

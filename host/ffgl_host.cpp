@@ -60,11 +60,14 @@ std::vector<Parameter> paramsForList(const ModuleClient& module) {
     return params;
 }
 
-void printTimes(const std::vector<double>& times, const std::vector<std::pair<std::string, double>>& stages,
-                int stageLineCount) {
-    if (!stages.empty()) {
-        std::printf("stages (GPU, mean of %d lines of 30 frames):", stageLineCount);
-        for (const auto& [name, ms] : stages) std::printf("  %s %.3f ms", name.c_str(), ms);
+void printTimes(const std::vector<double>& times, const std::string& timingLines) {
+    for (const auto& [heading, title] : {std::pair{headless::kStageHeading, "stages"},
+                                         std::pair{headless::kFieldPassHeading, "field passes"}}) {
+        int lineCount = 0;
+        const auto figures = headless::averageStageTimes(timingLines, lineCount, heading);
+        if (figures.empty()) continue;
+        std::printf("%s (GPU, mean of %d lines of 30 frames):", title, lineCount);
+        for (const auto& [name, ms] : figures) std::printf("  %s %.3f ms", name.c_str(), ms);
         std::printf("\n");
     }
     if (!times.empty()) {
@@ -107,9 +110,8 @@ int renderFrames(host::RunParts& r, int total, int progressTotal) {
         progress.frameDone(rendered);
     }
     progress.finish();
-    int stageLineCount = 0;
-    const auto stages = headless::averageStageTimes(stageLines.finish(), stageLineCount);
-    if (o.timing) printTimes(times, stages, stageLineCount);
+    const std::string timingLines = stageLines.finish();
+    if (o.timing) printTimes(times, timingLines);
     return rendered;
 }
 

@@ -1,9 +1,11 @@
 #version 410 core
 #extension GL_GOOGLE_include_directive : require
 // Body velocity (Lucas-Kanade flow on the soft mask) and a damped spring per texel driven by
-// the body's acceleration. Stage 0 writes the spring velocity, stage 1 velocity and displacement.
+// the body's acceleration. One pass writes both: the physics field (velocity and displacement)
+// and the spring field (spring velocity, and the soft mask and luma the next frame's flow starts from).
 in vec2 uv;
-out vec4 fragColor;
+layout(location = 0) out vec4 physicsOut;
+layout(location = 1) out vec4 springOut;
 uniform sampler2D fieldTex;
 uniform sampler2D physTex;
 uniform sampler2D physVTex;
@@ -11,8 +13,10 @@ uniform vec2 fieldTexel;
 uniform float dt;
 uniform float warm;
 uniform float inertia;
-uniform float stage;
 
+#ifdef FLOW_FROM_FIELD
+// The flow's inputs differenced from the filtered field at every tap (six reads a tap): the
+// reference the prepared signal is checked against.
 float sig(vec2 q)
 {
     vec4 f = texture(fieldTex, q);
@@ -24,6 +28,29 @@ float previousSig(vec2 q)
     vec4 v = texture(physVTex, q);
     return 0.75 * v.b + 0.25 * v.a;
 }
+
+void flowInputs(int i, int j, out vec2 g, out float t)
+{
+    vec2 e = fieldTexel;
+    vec2 q = uv + vec2(float(i), float(j)) * e * 1.5;
+    g = vec2((sig(q + vec2(e.x, 0.0)) - sig(q - vec2(e.x, 0.0))) / (2.0 * e.x),
+             (sig(q + vec2(0.0, e.y)) - sig(q - vec2(0.0, e.y))) / (2.0 * e.y));
+    t = (sig(q) - previousSig(q)) / dt;
+}
+#else
+// The signal's gradient (rg) and change per second (b), prepared once per frame with a border of
+// `signalBorder` texels (flow_signal.frag.glsl); one filtered read a tap.
+uniform sampler2D flowSignal;
+uniform int signalBorder;
+
+void flowInputs(int i, int j, out vec2 g, out float t)
+{
+    vec2 at = gl_FragCoord.xy + float(signalBorder) + vec2(float(i), float(j)) * 1.5;
+    vec3 s = texture(flowSignal, at / vec2(textureSize(flowSignal, 0))).rgb;
+    g = s.rg;
+    t = s.b;
+}
+#endif
 
 #include "finite_or_zero.glsl"
 
@@ -37,10 +64,9 @@ void main()
     float Sxx = 0.0, Sxy = 0.0, Syy = 0.0, Sxt = 0.0, Syt = 0.0;
     for (int j = -2; j <= 2; ++j) {
         for (int i = -2; i <= 2; ++i) {
-            vec2 q = uv + vec2(float(i), float(j)) * e * 1.5;
-            vec2 g = vec2((sig(q + vec2(e.x, 0.0)) - sig(q - vec2(e.x, 0.0))) / (2.0 * e.x),
-                          (sig(q + vec2(0.0, e.y)) - sig(q - vec2(0.0, e.y))) / (2.0 * e.y));
-            float t = (sig(q) - previousSig(q)) / dt;
+            vec2 g;
+            float t;
+            flowInputs(i, j, g, t);
             float w = exp(-float(i * i + j * j) * 0.25);
             Sxx += g.x * g.x * w;
             Sxy += g.x * g.y * w;
@@ -78,5 +104,6 @@ void main()
     vec2 sv = Vp.rg + (-k * Pp.ba - damping * Vp.rg - acc * 3.0 * inertia) * dt;
     vec2 D = clamp(Pp.ba + sv * dt, -0.08, 0.08);
 
-    fragColor = finiteOrZero(stage < 0.5 ? vec4(sv * warm, F.g, F.a) : vec4(vel, D * warm));
+    physicsOut = finiteOrZero(vec4(vel, D * warm));
+    springOut = finiteOrZero(vec4(sv * warm, F.g, F.a));
 }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <limits>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -56,30 +57,49 @@ protected:
         glUseProgram(programs_.back()->id());
         return *programs_.back();
     }
-    // Draws the program in use into a new float target and returns its texels.
-    std::vector<Texel> draw(int w, int h, std::vector<GLuint> units) {
+    // Draws the program in use into new float targets, one per fragment output (at locations
+    // 0, 1, ...), and returns their texels.
+    std::vector<std::vector<Texel>> drawOutputs(int w, int h, std::vector<GLuint> units, int outputs) {
         for (size_t i = 0; i < units.size(); ++i) {
             glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(i));
             glBindTexture(GL_TEXTURE_2D, units[i]);
         }
-        targets_.push_back(std::make_unique<ffgl::RenderTarget>());
-        auto& target = *targets_.back();
-        EXPECT_TRUE(target.create(w, h, GL_RGBA32F));
-        glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer());
+        std::vector<ffgl::RenderTarget*> made;
+        for (int i = 0; i < outputs; ++i) {
+            targets_.push_back(std::make_unique<ffgl::RenderTarget>());
+            made.push_back(targets_.back().get());
+            EXPECT_TRUE(made.back()->create(w, h, GL_RGBA32F));
+        }
+        GLuint framebuffer = 0;
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        std::vector<GLenum> buffers;
+        for (int i = 0; i < outputs; ++i) {
+            buffers.push_back(GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(i));
+            glFramebufferTexture2D(GL_FRAMEBUFFER, buffers.back(), GL_TEXTURE_2D, made[i]->texture(), 0);
+        }
+        glDrawBuffers(outputs, buffers.data());
+        EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
         glViewport(0, 0, w, h);
         quad_.draw();
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &framebuffer);
         for (size_t i = 0; i < units.size(); ++i) {
             glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(i));
             glBindTexture(GL_TEXTURE_2D, 0);
         }
         glActiveTexture(GL_TEXTURE0);
         glUseProgram(0);
-        auto raw = orvtest::readTextureFloat(target.texture(), w, h);
-        std::vector<Texel> out(static_cast<size_t>(w) * h);
-        for (size_t i = 0; i < out.size(); ++i) out[i] = {raw[i * 4], raw[i * 4 + 1], raw[i * 4 + 2], raw[i * 4 + 3]};
-        return out;
+        std::vector<std::vector<Texel>> all;
+        for (ffgl::RenderTarget* target : made) {
+            auto raw = orvtest::readTextureFloat(target->texture(), w, h);
+            std::vector<Texel> out(static_cast<size_t>(w) * h);
+            for (size_t i = 0; i < out.size(); ++i) out[i] = {raw[i * 4], raw[i * 4 + 1], raw[i * 4 + 2], raw[i * 4 + 3]};
+            all.push_back(std::move(out));
+        }
+        return all;
     }
+    std::vector<Texel> draw(int w, int h, std::vector<GLuint> units) { return drawOutputs(w, h, std::move(units), 1)[0]; }
 
     ffgl::ScreenQuad quad_;
     std::vector<GLuint> textures_;
@@ -277,34 +297,35 @@ TEST_F(AnalysisPasses, PassesThatStoreStateNeverStoreAValueThatIsNotFinite) {
         const char* name;
         std::string_view source;
         std::vector<const char*> samplers;
+        int outputs = 1;
     } passes[] = {
         {"mask", fx_passes::mask_frag_glsl(), {"inputTexture"}},
         {"stab", fx_passes::stab_frag_glsl(), {"inputTexture", "prevTex"}},
         {"motion", fx_passes::motion_frag_glsl(), {"inputTexture", "prevTex"}},
         {"field temporal", fx_passes::field_temporal_frag_glsl(), {"curTex", "prevTex"}},
-        {"physics", fx_passes::physics_frag_glsl(), {"fieldTex", "physTex", "physVTex"}},
+        {"physics", fx_passes::physics_frag_glsl(), {"fieldTex", "physTex", "physVTex"}, 2},
     };
     for (const Pass& pass : passes) {
-        for (float stage : {0.0f, 1.0f}) {
-            auto& p = program(pass.source);
-            std::vector<GLuint> units;
-            for (size_t i = 0; i < pass.samplers.size(); ++i) {
-                p.set(pass.samplers[i], static_cast<int>(i));
-                units.push_back(texture(8, 8, poisoned));
-            }
-            p.set("maxUV", 1.0f, 1.0f);
-            p.set("fieldTexel", 1.0f / 8, 1.0f / 8);
-            p.set("amin", 0.28f);
-            p.set("warm", 1.0f);
-            p.set("sens", 0.5f);
-            p.set("decay", 0.9f);
-            p.set("dt", 1.0f / 60);
-            p.set("inertia", 1.0f);
-            p.set("stage", stage);
+        auto& p = program(pass.source);
+        std::vector<GLuint> units;
+        for (size_t i = 0; i < pass.samplers.size(); ++i) {
+            p.set(pass.samplers[i], static_cast<int>(i));
+            units.push_back(texture(8, 8, poisoned));
+        }
+        p.set("maxUV", 1.0f, 1.0f);
+        p.set("fieldTexel", 1.0f / 8, 1.0f / 8);
+        p.set("amin", 0.28f);
+        p.set("warm", 1.0f);
+        p.set("sens", 0.5f);
+        p.set("decay", 0.9f);
+        p.set("dt", 1.0f / 60);
+        p.set("inertia", 1.0f);
+        const auto outputs = drawOutputs(8, 8, units, pass.outputs);
+        for (size_t o = 0; o < outputs.size(); ++o) {
             int notFinite = 0;
-            for (const Texel& t : draw(8, 8, units))
+            for (const Texel& t : outputs[o])
                 for (float v : {t.r, t.g, t.b, t.a}) notFinite += !std::isfinite(v);
-            EXPECT_EQ(notFinite, 0) << pass.name << ", stage " << stage;
+            EXPECT_EQ(notFinite, 0) << pass.name << ", output " << o;
         }
     }
 }

@@ -5,6 +5,7 @@
 // build/test-out/frame-identity/ and record the new checksums:
 //     ORV_RECORD_FRAMES=1 ./build/tests/framework/frame_identity_test
 // (the file in the source tree is rewritten; commit it with the change).
+#include "DiscPicture.h"
 #include "GLTest.h"
 #include "HostFrame.h"
 #include "StubDetector.h"
@@ -64,14 +65,9 @@ struct Scene {
     bool crowd = false;      // the 24 overlapping faces instead of the two apart
 };
 
-// An opaque colour gradient with a soft disc of full alpha on a half-transparent ground; the
-// disc moves right by three pixels a frame when the input moves.
+// The moving person; the disc moves right by three pixels a frame when the input moves.
 std::vector<uint8_t> picture(int w, int h, int frame, Input input) {
-    const float cx = w * 0.35f + (input == Input::Moving ? 3.0f * frame : 0.0f), cy = h * 0.5f, r = h * 0.3f;
-    return orvtest::colourPicture(w, h, 5, [=](int x, int y) {
-        const float d = std::hypot(x - cx, y - cy);
-        return d < r ? 1.0f : d < r + 3.0f ? 1.0f - (d - r) / 3.0f * 0.6f : 0.4f;
-    });
+    return fxtest::discPicture(w, h, w * 0.35f + (input == Input::Moving ? 3.0f * frame : 0.0f), h * 0.5f);
 }
 
 // A look's name in scene names: lower case, dashes for spaces ("Eye Clone": "eye-clone").

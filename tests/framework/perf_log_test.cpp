@@ -221,7 +221,7 @@ class PassTimingTest : public orvtest::GLTest {};
 TEST_F(PassTimingTest, PrintsAllEightStagesEveryThirtyFramesAndDeletesItsQueries) {
     std::FILE* out = std::tmpfile();
     ASSERT_NE(out, nullptr);
-    fx::PassTiming timing(true, out);
+    fx::PassTiming timing(fx::stageLine(), true, out);
     auto textOf = [](std::FILE* file) {
         std::fflush(file);
         std::rewind(file);
@@ -232,7 +232,7 @@ TEST_F(PassTimingTest, PrintsAllEightStagesEveryThirtyFramesAndDeletesItsQueries
     };
     auto text = [&] { return textOf(out); };
     // The first line averages the first 30 frames' own figures.
-    std::array<double, fx::kStageCount> sums{};
+    std::vector<double> sums(fx::kStageCount, 0.0);
     for (int frame = 1; frame <= 60; ++frame) {
         for (int k = 0; k < fx::kStageCount; ++k) {
             timing.mark(static_cast<fx::Stage>(k));
@@ -254,7 +254,7 @@ TEST_F(PassTimingTest, PrintsAllEightStagesEveryThirtyFramesAndDeletesItsQueries
     }
     std::FILE* expected = std::tmpfile();
     ASSERT_NE(expected, nullptr);
-    fx::PassTiming::print(expected, sums, 30);
+    fx::PassTiming::print(expected, fx::stageLine(), sums, 30);
     const std::string first = textOf(expected);
     std::fclose(expected);
     EXPECT_EQ(text().substr(0, first.size()), first);
@@ -282,7 +282,7 @@ TEST_F(PassTimingTest, PrintsAllEightStagesEveryThirtyFramesAndDeletesItsQueries
 TEST_F(PassTimingTest, AHostsOwnElapsedTimeQueryAroundEachFrameSurvives) {
     std::FILE* out = std::tmpfile();
     ASSERT_NE(out, nullptr);
-    fx::PassTiming timing(true, out);
+    fx::PassTiming timing(fx::stageLine(), true, out);
     GLuint host = 0;
     glGenQueries(1, &host);
     for (int frame = 0; frame < 30; ++frame) {
@@ -307,7 +307,7 @@ TEST_F(PassTimingTest, AHostsOwnElapsedTimeQueryAroundEachFrameSurvives) {
 }
 
 TEST_F(PassTimingTest, OffMakesNoQuery) {
-    fx::PassTiming timing(false, stderr);
+    fx::PassTiming timing(fx::stageLine(), false, stderr);
     for (int k = 0; k < fx::kStageCount; ++k) timing.mark(static_cast<fx::Stage>(k));
     timing.end();
     EXPECT_FALSE(timing.queriesCreated());
