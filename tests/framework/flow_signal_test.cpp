@@ -51,7 +51,7 @@ class FlowSignal : public orvtest::GLTest {};
 
 TEST_F(FlowSignal, PhysicsFieldAndEveryLookStayWithinRoundingOfTheFlowFromTheField) {
     const int w = 96, h = 60, frames = 120;
-    const int looks = static_cast<int>(face::kLooks.size());
+    const int looks = face::kLookCount;
     orvtest::StubDetector stub;
     stub.setFaces({{0.2f, 0.25f, 0.42f, 0.8f, 88}, {0.6f, 0.3f, 0.78f, 0.75f, 61}});
     Instance runs[2];  // the flow from the field, then from the prepared signal
