@@ -19,7 +19,6 @@ namespace {
 using hosttest::kBin;
 using hosttest::kOut;
 using hosttest::runCommand;
-using hosttest::runHost;
 
 const std::string kModule = kBin + "/OrvSablorne.so";
 const std::string kClips = kOut + "/tracking";
