@@ -19,10 +19,10 @@
 
 namespace host {
 
-const char* const kPictureOutputs = ".png .jpg .jpeg";
-const char* const kVideoOutputs = ".mp4 .mov .mkv";
-
 namespace {
+
+constexpr const char* kPictureExtensions[] = {".png", ".jpg", ".jpeg"};
+constexpr const char* kVideoExtensions[] = {".mp4", ".mov", ".mkv"};
 
 // The container ffmpeg is told to write (the temporary name has no telling extension).
 const char* containerOf(const std::string& name) {
@@ -85,11 +85,21 @@ OutputKind outputKind(const std::string& name) {
     if (name.back() == '/') return OutputKind::Folder;
     const std::string extension = extensionOf(name);
     if (extension.empty()) return OutputKind::Folder;
-    for (const char* e : {".png", ".jpg", ".jpeg"})
+    for (const char* e : kPictureExtensions)
         if (endsWith(extension, e) && extension.size() == std::strlen(e)) return OutputKind::Picture;
-    for (const char* e : {".mp4", ".mov", ".mkv"})
+    for (const char* e : kVideoExtensions)
         if (endsWith(extension, e) && extension.size() == std::strlen(e)) return OutputKind::Video;
     return OutputKind::Unknown;
+}
+
+std::string outputExtensions(OutputKind kind) {
+    std::string list;
+    const auto join = [&](const auto& extensions) {
+        for (const char* e : extensions) list += (list.empty() ? "" : " ") + std::string(e);
+    };
+    if (kind == OutputKind::Picture) join(kPictureExtensions);
+    if (kind == OutputKind::Video) join(kVideoExtensions);
+    return list;
 }
 
 FrameSink::FrameSink(const std::string& out, int width, int height, const VideoOutput& video)

@@ -16,8 +16,8 @@ namespace host {
 // folder; the extension tells a picture or a video; any other extension is Unknown.
 enum class OutputKind { None, Folder, Picture, Video, Unknown };
 OutputKind outputKind(const std::string& name);
-extern const char* const kPictureOutputs;  // ".png .jpg .jpeg"
-extern const char* const kVideoOutputs;    // ".mp4 .mov .mkv"
+// The extensions of that kind, as ".png .jpg .jpeg" (Picture) or ".mp4 .mov .mkv" (Video).
+std::string outputExtensions(OutputKind kind);
 
 struct VideoOutput {
     std::string rate;        // the frame rate as ffmpeg reads it ("25/1", "60")

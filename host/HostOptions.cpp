@@ -124,7 +124,9 @@ HostOptions parseHostOptions(int argc, char** argv) {
         } else if (a == "--out") {
             o.out = need(i);
             if (o.out.empty() || outputKind(o.out) == OutputKind::Unknown)
-                refuse("--out", std::string("a folder, a picture (") + kPictureOutputs + ") or a video (" + kVideoOutputs + ")",
+                refuse("--out",
+                       "a folder, a picture (" + outputExtensions(OutputKind::Picture) + ") or a video (" +
+                           outputExtensions(OutputKind::Video) + ")",
                        o.out);
         } else if (a == "--timing") o.timing = true;
         else if (a == "--window") o.window = true;
