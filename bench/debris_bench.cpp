@@ -25,7 +25,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* kUsage =
-    "usage: bench-debris [--size WxH] [--frames N] [--material NAME]... [--pieces N]...\n"
+    "usage: bench-debris [--size WxH] [--frames N] [--material NAME]... [--pieces N]... [--shipped]\n"
     "  Per material and number of live pieces: the face effect's main pass, the debris stage of its\n"
     "  frame (simulation, atlas, tile pass, draw) and the draw pass alone (tile pass, mark, draw and\n"
     "  final pass, on a debris system of its own), with the ratio stage / main pass, for the shipped\n"
@@ -34,7 +34,8 @@ constexpr const char* kUsage =
     "  frame whose tiles list pieces and the pieces listed per pixel on average (the draw's turns).\n"
     "  Defaults: 1280x720, 3 timed frames (after one untimed), every material, 8, 32 and 96 pieces.\n"
     "  --material NAME  a Material option (\"Leaf Paper\", \"Gas Fire\", ...); may repeat\n"
-    "  --pieces N       live pieces, 1..96; may repeat\n";
+    "  --pieces N       live pieces, 1..96; may repeat\n"
+    "  --shipped        times only the shipped draw (quicker, for work on the draw)\n";
 
 double msSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -169,6 +170,7 @@ struct Options {
     int w = 1280, h = 720, frames = 3;
     std::vector<std::pair<std::string, int>> materials;
     std::vector<int> pieces;
+    bool shippedOnly = false;
 };
 
 // 0 when the arguments are good, else the exit status (0 after --help).
@@ -203,8 +205,11 @@ int parse(int argc, char** argv, Options& o, bool& quit) {
                 return 2;
             }
             o.materials.push_back(*found);
+        } else if (!std::strcmp(a, "--shipped")) {
+            o.shippedOnly = true;
         } else {
-            std::fputs("bench-debris: flags are --size WxH, --frames N, --material NAME, --pieces N and --help\n", stderr);
+            std::fputs("bench-debris: flags are --size WxH, --frames N, --material NAME, --pieces N, --shipped and --help\n",
+                       stderr);
             quit = true;
             return 2;
         }
@@ -247,11 +252,14 @@ int main(int argc, char** argv) {
     ffgl::ScreenQuad quad;
     quad.create();
 
-    Way ways[2];
+    std::vector<Way> ways(o.shippedOnly ? 1 : 2);
     ways[0].name = "shipped";
     ways[0].culled = true;
-    ways[1].name = "unculled";
-    ways[1].culled = false;
+    if (!o.shippedOnly) {
+        ways[1].name = "unculled";
+        ways[1].culled = false;
+    }
+    const int wayCount = static_cast<int>(ways.size());
     FFGLViewportStruct viewport{0, 0, static_cast<GLuint>(o.w), static_cast<GLuint>(o.h)};
     for (Way& way : ways) {
         way.host = std::make_unique<orvtest::HostFrame>(o.w, o.h);
@@ -284,8 +292,8 @@ int main(int argc, char** argv) {
             }
             for (int f = 0; f <= o.frames; ++f, ++frameNumber) {
                 // The two ways take turns at going first.
-                for (int w = 0; w < 2; ++w) {
-                    Way& way = ways[(f + w) % 2];
+                for (int w = 0; w < wayCount; ++w) {
+                    Way& way = ways[(f + w) % wayCount];
                     way.face->SetTime(frameNumber / 60.0);
                     if (way.face->DebrisParticles().prepare()) placePieces(way.face->DebrisParticles(), live);
                     way.host->process(*way.face);
@@ -294,8 +302,8 @@ int main(int argc, char** argv) {
                     way.main.push_back(way.face->mainMs);
                     way.stage.push_back(msSince(way.face->mainEnd));
                 }
-                for (int w = 0; w < 2; ++w) {
-                    Way& way = ways[(f + w) % 2];
+                for (int w = 0; w < wayCount; ++w) {
+                    Way& way = ways[(f + w) % wayCount];
                     placePieces(way.debris, live);
                     way.debris.simulate(frame, quad);
                     glBindFramebuffer(GL_FRAMEBUFFER, way.host->framebuffer());
@@ -309,7 +317,12 @@ int main(int argc, char** argv) {
                 }
             }
             std::printf("| %s | %d |", name.c_str(), live);
-            for (Way& way : ways) {
+            for (int w = 0; w < 2; ++w) {
+                if (w >= wayCount) {
+                    std::printf(" | | | |");
+                    continue;
+                }
+                const Way& way = ways[w];
                 const double main = median(way.main), stage = median(way.stage);
                 std::printf(" %.1f | %.1f | %.1f | %.2f |", main, stage, median(way.draw), main > 0.0 ? stage / main : 0.0);
             }

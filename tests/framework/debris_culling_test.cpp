@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -168,6 +169,18 @@ struct Pair {
         return std::to_string(count) + " pixels, the first at (" + std::to_string(first % w) + ", " +
                std::to_string(first / w) + ")";
     }
+    // To compare one build's frames with another's: DEBRIS_CULLING_RAW_DIR names a folder for the
+    // tile-drawn frames in 32-bit float.
+    void saveRaw(const std::string& name) const {
+        const char* dir = std::getenv("DEBRIS_CULLING_RAW_DIR");
+        if (!dir) return;
+        const auto a = orvtest::readTextureFloat(culledHost.texture(), w, h);
+        const std::string path = std::string(dir) + "/" + name + ".f32";
+        if (FILE* out = std::fopen(path.c_str(), "wb")) {
+            std::fwrite(a.data(), sizeof(float), a.size(), out);
+            std::fclose(out);
+        }
+    }
     // To look at the frames: DEBRIS_CULLING_PNG_DIR names a folder for them.
     void save(const std::string& name) const {
         const char* dir = std::getenv("DEBRIS_CULLING_PNG_DIR");
@@ -218,6 +231,8 @@ TEST_F(DebrisCulling, EveryMaterialDrawsTheFramesOfThePlainLoopOverEveryPiece) {
                 for (auto& pair : pairs) {
                     SCOPED_TRACE(std::to_string(pair->w) + " x " + std::to_string(pair->h));
                     EXPECT_EQ(pair->differences(), "none");
+                    pair->saveRaw(std::string(scene.name) + " - " + materialName(material) + " - " +
+                                  std::to_string(pair->w) + " - " + std::to_string(f));
                 }
             }
             for (auto& pair : pairs)
