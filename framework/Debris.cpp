@@ -6,6 +6,7 @@
 #include "fx_debris.h"
 #include "fx_passes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -30,30 +31,37 @@ DebrisTexts debrisTexts(const DebrisSources& sources, bool culled) {
     const std::string defines = head + "#define DEBRIS_TILE " + std::to_string(Debris::kTileSize) + "\n" +
                                 (culled ? "" : "#define DEBRIS_UNCULLED 1\n");
     const std::string reach = defines + std::string(sources.reach), listing = defines + std::string(sources.listing);
-    return {head + std::string(sources.simulate),
-            head + std::string(sources.atlas),
-            reach + std::string(sources.listing) + std::string(sources.draw),
-            reach + std::string(sources.tiles),
-            listing + std::string(sources.mark),
-            listing + std::string(sources.final)};
+    DebrisTexts texts;
+    texts.simulate = head + std::string(sources.simulate);
+    texts.atlas = head + std::string(sources.atlas);
+    for (int shape = 0; shape < kDebrisShapes; ++shape)
+        texts.draw[shape] = reach + "#define DEBRIS_SHAPE " + std::to_string(shape) + "\n" + std::string(sources.listing) +
+                            std::string(sources.draw);
+    texts.tiles = reach + std::string(sources.tiles);
+    texts.mark = listing + std::string(sources.mark);
+    texts.final = listing + std::string(sources.final);
+    return texts;
+}
+
+std::array<ffgl::GlProgram*, 5 + kDebrisShapes> Debris::programs() {
+    std::array<ffgl::GlProgram*, 5 + kDebrisShapes> all{&simulateProgram_, &atlasProgram_, &tilesProgram_, &markProgram_,
+                                                        &finalProgram_};
+    for (int shape = 0; shape < kDebrisShapes; ++shape) all[5 + shape] = &drawPrograms_[shape];
+    return all;
 }
 
 bool Debris::compile() {
     const std::string_view vs = fx_passes::analysis_vert_glsl();
     const DebrisTexts texts = debrisTexts(sources_, culled_);
-    const bool ok = simulateProgram_.compile(vs, texts.simulate, "debris simulation") &&
-                    atlasProgram_.compile(vs, texts.atlas, "debris atlas") &&
-                    drawProgram_.compile(vs, texts.draw, "debris draw") &&
-                    tilesProgram_.compile(vs, texts.tiles, "debris tiles") &&
-                    markProgram_.compile(vs, texts.mark, "debris mark") &&
-                    finalProgram_.compile(vs, texts.final, "debris final");
+    bool ok = simulateProgram_.compile(vs, texts.simulate, "debris simulation") &&
+              atlasProgram_.compile(vs, texts.atlas, "debris atlas") &&
+              tilesProgram_.compile(vs, texts.tiles, "debris tiles") &&
+              markProgram_.compile(vs, texts.mark, "debris mark") &&
+              finalProgram_.compile(vs, texts.final, "debris final");
+    for (int shape = 0; ok && shape < kDebrisShapes; ++shape)
+        ok = drawPrograms_[shape].compile(vs, texts.draw[shape], "debris draw");
     if (!ok) {
-        simulateProgram_.release();
-        atlasProgram_.release();
-        drawProgram_.release();
-        tilesProgram_.release();
-        markProgram_.release();
-        finalProgram_.release();
+        for (ffgl::GlProgram* program : programs()) program->release();
         failed_ = true;
     }
     return ok;
@@ -61,10 +69,9 @@ bool Debris::compile() {
 
 bool Debris::prepare() {
     if (failed_) return false;
-    if (!(simulateProgram_.ready() && atlasProgram_.ready() && drawProgram_.ready() && tilesProgram_.ready() &&
-          markProgram_.ready() && finalProgram_.ready()) &&
-        !compile())
-        return false;
+    bool compiled = true;
+    for (ffgl::GlProgram* program : programs()) compiled = compiled && program->ready();
+    if (!compiled && !compile()) return false;
     if (atlas_[1].ready()) return true;
     releaseTextures();
     bool ok = true;
@@ -264,7 +271,7 @@ void setListing(ffgl::GlProgram& program, bool listed, const ffgl::RenderTarget&
 
 void Debris::setDrawUniforms(const DebrisFrame& frame, bool listed, const GLint viewport[4]) {
     const DebrisMaterial& m = debrisMaterial(frame.material);
-    ffgl::GlProgram& draw = drawProgram_;
+    ffgl::GlProgram& draw = drawPrograms_[std::clamp(m.shape, 0, kDebrisShapes - 1)];
     glUseProgram(draw.id());
     setListing(draw, listed, tiles_, viewport);
     draw.set("atlasTex", 1);
@@ -344,12 +351,7 @@ void Debris::releaseTextures() {
 }
 
 void Debris::release() {
-    simulateProgram_.release();
-    atlasProgram_.release();
-    drawProgram_.release();
-    tilesProgram_.release();
-    markProgram_.release();
-    finalProgram_.release();
+    for (ffgl::GlProgram* program : programs()) program->release();
     releaseTextures();
     failed_ = false;
     frames_ = 0;

@@ -6,9 +6,11 @@
 #include "ffgl/GlProgram.h"
 #include "ffgl/RenderTarget.h"
 #include "ffgl/ScreenQuad.h"
+#include "framework/DebrisMaterial.h"
 
 #include <GL/glew.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -22,10 +24,12 @@ struct DebrisSources {
 };
 DebrisSources builtInDebrisSources();
 
-// The complete fragment texts the programs compile: the draw pass with its tile culling or
-// (`culled` false) the plain loop over every piece.
+// The complete fragment texts the programs compile: the draw pass, one per shape, with its tile
+// culling or (`culled` false) the plain loop over every piece.
 struct DebrisTexts {
-    std::string simulate, atlas, draw, tiles, mark, final;
+    std::string simulate, atlas;
+    std::array<std::string, kDebrisShapes> draw;
+    std::string tiles, mark, final;
 };
 DebrisTexts debrisTexts(const DebrisSources& sources, bool culled);
 
@@ -107,7 +111,10 @@ private:
     void setDrawUniforms(const DebrisFrame& frame, bool listed, const GLint viewport[4]);
 
     DebrisSources sources_;
-    ffgl::GlProgram simulateProgram_, atlasProgram_, drawProgram_, tilesProgram_, markProgram_, finalProgram_;
+    // Every program; the draw programs by shape.
+    std::array<ffgl::GlProgram*, 5 + kDebrisShapes> programs();
+    ffgl::GlProgram simulateProgram_, atlasProgram_, tilesProgram_, markProgram_, finalProgram_;
+    std::array<ffgl::GlProgram, kDebrisShapes> drawPrograms_;
     bool failed_ = false;
     bool culled_ = true;
     ffgl::RenderTarget tiles_;   // one texel per screen tile: the bits of its pieces

@@ -24,7 +24,7 @@ struct DebrisMaterial {
     float drip;          // 1: slow pieces drip from downward-facing outline
     float quant;         // snap to a pixel grid
     float turb;          // turbulence
-    int shape;           // drawn shape
+    int shape;           // drawn shape, 0..kDebrisShapes - 1
     float sizeBy;        // how violent moves change the size (+ bigger chunks, - smaller drops)
     float rest;          // restitution
     float fric;          // friction
@@ -32,6 +32,9 @@ struct DebrisMaterial {
 };
 
 constexpr int kDebrisMaterials = 10;
+// The shapes the draw pass knows (fragment, solid, leaf, drop, gas, light, spark, grain, pixel):
+// a draw program each.
+constexpr int kDebrisShapes = 9;
 
 // The row of the table, clamped to 0..9.
 const DebrisMaterial& debrisMaterial(int row);

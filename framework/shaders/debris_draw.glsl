@@ -3,6 +3,13 @@
 // others are behind it. Each pixel visits the pieces the tile pass listed for its tile (all of
 // them without a table); DEBRIS_UNCULLED (defined in front of this code) gives the plain loop
 // over every piece, the reference the listed pieces' frames equal byte for byte.
+//
+// A program draws one shape, DEBRIS_SHAPE (defined in front of this code, 0..8): a software
+// renderer runs the body of every branch at every pixel, even a branch on a uniform, so each
+// program holds only its own shape's coverage and colour. The rest is written for every shape,
+// with the tests on mShape as they are, and every program keeps the drop's colour branch (it
+// sets the normal the shine reads): the compiler then rounds the shared code as it does with
+// all the shapes in one program, and the frames are that program's bit for bit.
 uniform sampler2D atlasTex;  // piece pictures, just written
 uniform float ptime;
 uniform float mLife, mTwinkle, mAdditive, mQuant, mFlutW;
@@ -94,56 +101,74 @@ void layPiece(int i)
     float r = length(lf);
     vec2 q = vec2(0.0);  // drops and sparks: along and across the travel, in sizes
 
+#if DEBRIS_SHAPE == 0
     if (mShape == 0) {  // fragment: a ragged flake
         float th = satan(lf.y, lf.x);
         float rr = 0.72 + 0.14 * sin(3.0 * th + ph) + 0.08 * sin(5.0 * th + 1.7 * ph);
         m = 1.0 - smoothstep(rr - 0.06, rr, r);
         thick = 0.35 * smoothstep(rr - 0.12 - 0.25 * (1.0 - fore), rr - 0.04, r);
-    } else if (mShape == 1) {  // solid: a polygon with a polished cut edge
+    }
+#elif DEBRIS_SHAPE == 1
+    if (mShape == 1) {  // solid: a polygon with a polished cut edge
         float nn = 3.0 + floor(3.0 * fract(0.37 * ph));
         float th = satan(lf.y, lf.x) + ph;
         float rp = cos(3.14159 / nn) / cos(mod(th, 6.28318 / nn) - 3.14159 / nn);
         m = 1.0 - smoothstep(0.82 * rp - 0.03, 0.82 * rp, r);
         thick = smoothstep(0.82 * rp - 0.1 - 0.35 * (1.0 - fore), 0.82 * rp - 0.02, r);
-    } else if (mShape == 2) {  // leaf with a midrib
+    }
+#elif DEBRIS_SHAPE == 2
+    if (mShape == 2) {  // leaf with a midrib
         float w = 0.42 * pow(max(1.0 - lf.y * lf.y, 0.0), 0.7);
         m = (1.0 - smoothstep(w - 0.05, w, abs(lf.x))) * (abs(lf.y) <= 1.0 ? 1.0 : 0.0);
         thick = 0.25 * smoothstep(w - 0.1, w - 0.02, abs(lf.x));
-    } else if (mShape == 3) {  // drop
+    }
+#elif DEBRIS_SHAPE == 3
+    if (mShape == 3) {  // drop
         vec2 e = spd > 1e-4 ? vP / spd : vec2(0.0, -1.0);
         q = vec2(dot(dp, e), e.x * dp.y - e.y * dp.x) / sz;
         q.x /= 1.0 + mStretch * spd * 8.0 + blurLen;
         r = length(q);
         m = 1.0 - smoothstep(0.85, 1.0, r);
-    } else if (mShape == 4) {  // gas: three soft lobes that slowly roll around each other
+    }
+#elif DEBRIS_SHAPE == 4
+    if (mShape == 4) {  // gas: three soft lobes that slowly roll around each other
         float roll = age * (0.6 + 0.4 * fract(ph));
         vec2 o1 = 0.45 * vec2(cos(ph + roll), sin(ph + roll));
         vec2 o2 = 0.4 * vec2(cos(1.7 * ph - roll), sin(1.7 * ph - roll));
         vec2 d1 = l - o1, d2 = l - o2;
         r = length(l);
         m = 0.32 * (exp(-2.2 * r * r) + 0.7 * exp(-3.0 * dot(d1, d1)) + 0.6 * exp(-3.5 * dot(d2, d2)));
-    } else if (mShape == 5) {  // light: a core with a four-pointed star
+    }
+#elif DEBRIS_SHAPE == 5
+    if (mShape == 5) {  // light: a core with a four-pointed star
         r = length(l);
         float tw = 0.55 + 0.45 * sin(ptime * (14.0 + 10.0 * fract(ph)) + 5.0 * ph);
         m = (exp(-14.0 * r * r) + 0.5 * (exp(-22.0 * abs(l.x)) * exp(-1.5 * l.y * l.y) +
                                          exp(-22.0 * abs(l.y)) * exp(-1.5 * l.x * l.x))) *
             mix(1.0, tw, mTwinkle);
-    } else if (mShape == 6) {  // spark: a streak
+    }
+#elif DEBRIS_SHAPE == 6
+    if (mShape == 6) {  // spark: a streak
         vec2 e = spd > 1e-4 ? vP / spd : vec2(0.0, 1.0);
         q = vec2(dot(dp, e), e.x * dp.y - e.y * dp.x) / sz;
         float len = 1.0 + mStretch * spd * 14.0 + blurLen;
         float along = clamp(q.x / len, -1.0, 0.3);
         m = exp(-6.0 * q.y * q.y) * smoothstep(-1.0, -0.2, along) * (1.0 - smoothstep(0.0, 0.3, q.x / len)) *
             mix(1.0, 0.7 + 0.3 * sin(30.0 * ptime + 7.0 * ph), mTwinkle);
-    } else if (mShape == 7) {  // sand grain
+    }
+#elif DEBRIS_SHAPE == 7
+    if (mShape == 7) {  // sand grain
         m = 1.0 - smoothstep(0.7, 1.0, length(l));
-    } else {  // digital: a blinking square pixel
+    }
+#elif DEBRIS_SHAPE >= 8
+    if (mShape >= 8) {  // digital: a blinking square pixel
         if (h21(vec2(float(i), floor(15.0 * ptime))) < 0.18) return;
         vec2 lq = dp / sz;
         float edge = max(abs(lq.x), abs(lq.y));
         m = edge <= 0.7 ? 1.0 : 0.0;
         thick = edge >= 0.55 ? 0.4 : 0.0;
     }
+#endif
 
     if (mShape == 4) m /= pow(1.0 + mExpand * (1.0 - life), 2.0);  // gas keeps its mass as it grows
     if (mShape == 5) m += 0.18 / (1.0 + 10.0 * dot(l, l));         // inverse-square halo
@@ -176,16 +201,8 @@ void layPiece(int i)
     vec4 c;
     float emissive = 0.0;
 
-    if (mShape == 0) {
-        c = picture;
-    } else if (mShape == 1) {
-        c = picture;
-        c.rgb += 0.3 * thick * c.a;
-    } else if (mShape == 2) {
-        c = picture;
-        c.rgb *= 0.85 + 0.3 * smoothstep(-0.4, 0.4, lf.x);
-        c.rgb += vec3(0.12, 0.14, 0.05) * exp(-90.0 * lf.x * lf.x) * c.a;
-    } else if (mShape == 3) {  // clear body, bright rim where it reflects the room
+    // The drop's branch is in every program (see the top of this file).
+    if (mShape == 3) {  // clear body, bright rim where it reflects the room
         vec3 body = straight(picture, vec3(0.6));
         vec3 nd = vec3(0.9 * q, sqrt(max(1.0 - 0.81 * dot(q, q), 0.0)));
         float fr = pow(1.0 - nd.z, 3.0);
@@ -195,22 +212,48 @@ void layPiece(int i)
         n = nd;
         dif = 1.0;
         backside = 1.0;
-    } else if (mShape == 4) {
+    }
+#if DEBRIS_SHAPE == 0
+    else if (mShape == 0) {
+        c = picture;
+    }
+#elif DEBRIS_SHAPE == 1
+    else if (mShape == 1) {
+        c = picture;
+        c.rgb += 0.3 * thick * c.a;
+    }
+#elif DEBRIS_SHAPE == 2
+    else if (mShape == 2) {
+        c = picture;
+        c.rgb *= 0.85 + 0.3 * smoothstep(-0.4, 0.4, lf.x);
+        c.rgb += vec3(0.12, 0.14, 0.05) * exp(-90.0 * lf.x * lf.x) * c.a;
+    }
+#elif DEBRIS_SHAPE == 4
+    else if (mShape == 4) {
         c = vec4(straight(picture, vec3(0.5)), 1.0);
         emissive = mAdditive;
-    } else if (mShape == 5) {
+    }
+#elif DEBRIS_SHAPE == 5
+    else if (mShape == 5) {
         c = vec4(mix(straight(picture, vec3(1.0)), vec3(1.0), 0.35) * 1.6, 1.0);
         emissive = 1.0;
-    } else if (mShape == 6) {  // cools from white through orange to red
+    }
+#elif DEBRIS_SHAPE == 6
+    else if (mShape == 6) {  // cools from white through orange to red
         float cool = smoothstep(0.0, 1.0, age / max(mLife, 1e-3));
         vec3 hot = 1.8 * mix(straight(picture, vec3(1.0, 0.7, 0.3)), vec3(1.0, 0.95, 0.8), 0.4);
         c = vec4(mix(hot, vec3(1.0, 0.35, 0.08), 0.6 * cool), 1.0);
         emissive = 1.0;
-    } else if (mShape == 7) {
+    }
+#elif DEBRIS_SHAPE == 7
+    else if (mShape == 7) {
         c = vec4(straight(picture, vec3(0.7)) * (0.8 + 0.4 * h21(vec2(float(i), 3.0))), 1.0);
-    } else {
+    }
+#elif DEBRIS_SHAPE >= 8
+    else if (mShape >= 8) {
         c = picture;
     }
+#endif
 
     // Lit like an object in the room, unless it glows or is a drop.
     if (emissive < 0.5 && mShape != 3) {

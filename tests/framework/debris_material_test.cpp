@@ -26,6 +26,7 @@ TEST(DebrisMaterial, ShapesFollowTheRowsAndOnlyLightIgnoresCollisions) {
     for (int row = 0; row < fx::kDebrisMaterials; ++row) {
         const fx::DebrisMaterial& m = fx::debrisMaterial(row);
         EXPECT_EQ(m.shape, row < 4 ? row : row - 1) << row;  // the two drops share a shape
+        EXPECT_LT(m.shape, fx::kDebrisShapes) << row;        // a draw program draws it
         EXPECT_EQ(m.collideScale, row == 6 ? 0.0f : 1.0f) << row;
         EXPECT_LT(m.sizeMin, m.sizeMax) << row;
     }

@@ -67,11 +67,13 @@ TEST(GlslValidation, DebrisPrograms) {
     const fx::DebrisTexts texts = fx::debrisTexts(fx::builtInDebrisSources(), true);
     expectValidText(texts.simulate, "debris_simulate");
     expectValidText(texts.atlas, "debris_atlas");
-    expectValidText(texts.draw, "debris_draw");
+    for (int shape = 0; shape < fx::kDebrisShapes; ++shape)
+        expectValidText(texts.draw[shape], "debris_draw_shape_" + std::to_string(shape));
     expectValidText(texts.tiles, "debris_tiles");
     expectValidText(texts.mark, "debris_mark");
     expectValidText(texts.final, "debris_final");
-    expectValidText(fx::debrisTexts(fx::builtInDebrisSources(), false).draw, "debris_draw_unculled");
+    for (const std::string& draw : fx::debrisTexts(fx::builtInDebrisSources(), false).draw)
+        expectValidText(draw, "debris_draw_unculled");
 }
 
 }  // namespace
