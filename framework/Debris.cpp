@@ -171,35 +171,50 @@ void setReachUniforms(ffgl::GlProgram& program, const DebrisMaterial& m, const D
     program.set("mStretch", m.stretch);
     program.set("mExpand", m.expand);
     program.set("mFlutA", m.flutA);
-}
-
-// The target at `across` x `up` texels, made again when its size differs.
-bool sized(ffgl::RenderTarget& target, int across, int up) {
-    if (target.width() == across && target.height() == up) return true;
-    target.release();
-    return target.create(across, up, GL_RGBA32F);
+    program.set("mFlutW", m.flutW);
+    program.set("mQuant", m.quant);
+    program.set("mShape", m.shape);
 }
 
 }  // namespace
 
+bool Debris::TileLists::sized(int across, int up) {
+    if (bodies.width() == across && bodies.height() == up && both.ready()) return true;
+    release();
+    if (bodies.create(across, up, GL_RGBA32F) && shadows.create(across, up, GL_RGBA32F) &&
+        createTwoTargetFramebuffer(both, bodies.texture(), shadows.texture()))
+        return true;
+    release();
+    return false;
+}
+
+void Debris::TileLists::release() {
+    bodies.release();
+    shadows.release();
+    both.release();
+}
+
 bool Debris::writeTiles(const DebrisFrame& frame, const ffgl::ScreenQuad& quad, int width, int height) {
     if (!culled_ || width < 1 || height < 1) return false;
     const int coarseSide = kTileSize * kCoarseRatio;
-    if (!sized(tiles_, (width + kTileSize - 1) / kTileSize, (height + kTileSize - 1) / kTileSize) ||
-        !sized(coarse_, (width + coarseSide - 1) / coarseSide, (height + coarseSide - 1) / coarseSide))
+    if (!tiles_.sized((width + kTileSize - 1) / kTileSize, (height + kTileSize - 1) / kTileSize) ||
+        !coarse_.sized((width + coarseSide - 1) / coarseSide, (height + coarseSide - 1) / coarseSide))
         return false;
     ffgl::GlProgram& tiles = tilesProgram_;
     glUseProgram(tiles.id());
     setReachUniforms(tiles, debrisMaterial(frame.material), frame);
     tiles.set("drawSize", static_cast<float>(width), static_cast<float>(height));
     tiles.set("coarseTex", 6);
+    tiles.set("coarseShadowsTex", 7);
     tiles.set("tileSide", coarseSide);
     tiles.set("coarseRatio", 0);
-    drawInto(coarse_, quad);
-    bindUnit(6, coarse_.texture());
+    drawInto(coarse_.both, coarse_.bodies.width(), coarse_.bodies.height(), quad);
+    bindUnit(6, coarse_.bodies.texture());
+    bindUnit(7, coarse_.shadows.texture());
     tiles.set("tileSide", kTileSize);
     tiles.set("coarseRatio", kCoarseRatio);
-    drawInto(tiles_, quad);
+    drawInto(tiles_.both, tiles_.bodies.width(), tiles_.bodies.height(), quad);
+    bindUnit(7, 0);
     return true;
 }
 
@@ -260,6 +275,7 @@ private:
 void setListing(ffgl::GlProgram& program, bool listed, const ffgl::RenderTarget& tiles, const GLint viewport[4]) {
     program.set("fxTex", 0);
     program.set("tileTex", 6);
+    program.set("tileShadowsTex", 8);
     if (listed)
         program.set("tileGrid", tiles.width(), tiles.height());
     else
@@ -273,16 +289,13 @@ void Debris::setDrawUniforms(const DebrisFrame& frame, bool listed, const GLint 
     const DebrisMaterial& m = debrisMaterial(frame.material);
     ffgl::GlProgram& draw = drawPrograms_[std::clamp(m.shape, 0, kDebrisShapes - 1)];
     glUseProgram(draw.id());
-    setListing(draw, listed, tiles_, viewport);
+    setListing(draw, listed, tiles_.bodies, viewport);
     draw.set("atlasTex", 1);
     setReachUniforms(draw, m, frame);
     draw.set("ptime", static_cast<float>(clock_));
     draw.set("mLife", m.life);
     draw.set("mTwinkle", m.twinkle);
     draw.set("mAdditive", m.additive);
-    draw.set("mQuant", m.quant);
-    draw.set("mFlutW", m.flutW);
-    draw.set("mShape", m.shape);
 }
 
 void Debris::draw(const DebrisFrame& frame, const ffgl::ScreenQuad& quad) {
@@ -292,11 +305,12 @@ void Debris::draw(const DebrisFrame& frame, const ffgl::ScreenQuad& quad) {
     const bool listed = writeTiles(frame, quad, viewport[2], viewport[3]);
     bindUnit(0, frame.capture);
     bindUnit(1, atlas_[index_].texture());
-    bindUnit(6, listed ? tiles_.texture() : 0);
+    bindUnit(6, listed ? tiles_.bodies.texture() : 0);
+    bindUnit(8, listed ? tiles_.shadows.texture() : 0);
     if (!listed || !layerSized(viewport[0] + viewport[2], viewport[1] + viewport[3])) {
         setDrawUniforms(frame, listed, viewport);
         quad.draw();
-        unbindUnits({0, 1, 2, 3, 4, 5, 6});
+        unbindUnits({0, 1, 2, 3, 4, 5, 6, 8});
         return;
     }
     {
@@ -311,7 +325,7 @@ void Debris::draw(const DebrisFrame& frame, const ffgl::ScreenQuad& quad) {
         glDepthMask(GL_TRUE);
         glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
         glUseProgram(markProgram_.id());
-        setListing(markProgram_, true, tiles_, viewport);
+        setListing(markProgram_, true, tiles_.bodies, viewport);
         quad.draw();
         glDepthFunc(GL_LESS);
         glDepthMask(GL_FALSE);
@@ -320,11 +334,11 @@ void Debris::draw(const DebrisFrame& frame, const ffgl::ScreenQuad& quad) {
         quad.draw();
     }
     glUseProgram(finalProgram_.id());
-    setListing(finalProgram_, true, tiles_, viewport);
+    setListing(finalProgram_, true, tiles_.bodies, viewport);
     bindUnit(7, layer_.texture());
     finalProgram_.set("layerTex", 7);
     quad.draw();
-    unbindUnits({0, 1, 2, 3, 4, 5, 6, 7});
+    unbindUnits({0, 1, 2, 3, 4, 5, 6, 7, 8});
 }
 
 void Debris::writeState(int k, const float* texels) {

@@ -89,10 +89,12 @@ public:
     GLuint stateTexture(int k) const { return state_[k][index_].texture(); }
     GLuint atlasTexture() const { return atlas_[index_].texture(); }
     // The last draw's tile table (0 when it had none): one RGBA 32-bit float texel per screen tile,
-    // piece 24k + b listed as bit b of channel k.
-    GLuint tileTable() const { return tiles_.texture(); }
-    int tilesAcross() const { return tiles_.width(); }
-    int tilesUp() const { return tiles_.height(); }
+    // piece 24k + b listed as bit b of channel k, where its coverage can reach the tile; and the
+    // table of the pieces whose floor shadow can.
+    GLuint tileTable() const { return tiles_.bodies.texture(); }
+    GLuint tileShadowTable() const { return tiles_.shadows.texture(); }
+    int tilesAcross() const { return tiles_.bodies.width(); }
+    int tilesUp() const { return tiles_.bodies.height(); }
     std::uint64_t frames() const { return frames_; }
     double clock() const { return clock_; }
     // Overwrites the newest state texture k with kPieces RGBA texels (for tests and benchmarks).
@@ -117,8 +119,16 @@ private:
     std::array<ffgl::GlProgram, kDebrisShapes> drawPrograms_;
     bool failed_ = false;
     bool culled_ = true;
-    ffgl::RenderTarget tiles_;   // one texel per screen tile: the bits of its pieces
-    ffgl::RenderTarget coarse_;  // the same for coarse tiles
+    // One texel per tile: the bits of the pieces whose coverage can reach it and of those whose
+    // floor shadow can, written by the tile pass at once.
+    struct TileLists {
+        ffgl::RenderTarget bodies, shadows;
+        ffgl::GlFramebuffer both;
+        bool sized(int across, int up);
+        void release();
+    };
+    TileLists tiles_;   // the draw's screen tiles
+    TileLists coarse_;  // coarse tiles
     // The draw's output where tiles list pieces (the viewport's window coordinates), and its depth:
     // 1 there, 0 elsewhere, so that the draw runs only there.
     ffgl::RenderTarget layer_;

@@ -12,8 +12,7 @@
 // all the shapes in one program, and the frames are that program's bit for bit.
 uniform sampler2D atlasTex;  // piece pictures, just written
 uniform float ptime;
-uniform float mLife, mTwinkle, mAdditive, mQuant, mFlutW;
-uniform int mShape;
+uniform float mLife, mTwinkle, mAdditive;
 
 const vec3 Lk = vec3(-0.4472, 0.6202, 0.6202);   // key light, as the 3D relight's
 const vec2 TILES = vec2(12.0, 8.0);
@@ -40,7 +39,22 @@ void readEnv()
     floorColour = straight(texture(fxTex, vec2(uv.x, 0.04)), env);
 }
 
-// Piece i at this pixel: its floor shadow, then, where it reaches, its layer.
+// Piece i's soft contact shadow at this pixel, under pieces near the floor.
+void shadePiece(int i)
+{
+    ivec2 texel = ivec2(i, 0);
+    vec4 s0 = texelFetch(s0Tex, texel, 0);
+    float hgt = shadowHeight(s0);
+    if (hgt < 0.2 && uv.y < FLOOR_ROWS) {
+        PieceView v = pieceView(s0, texelFetch(s2Tex, texel, 0), texelFetch(s3Tex, texel, 0));
+        float shadowLife = texelFetch(s1Tex, texel, 0).x;
+        vec2 sp = shadowOffset(P, v);
+        floorShadow = max(floorShadow, exp(-dot(sp, sp) / shadowSpread(v)) *
+                                           exp(-12.0 * max(hgt, 0.0)) * (shadowLife >= 0.001 ? 1.0 : 0.0) * 0.5);
+    }
+}
+
+// Piece i's layer at this pixel, where it reaches.
 void layPiece(int i)
 {
     ivec2 texel = ivec2(i, 0);
@@ -56,14 +70,6 @@ void layPiece(int i)
     float sz0 = v.sz0;
     vec2 dp0 = P - cp;
 
-    // Soft contact shadow under pieces near the floor, before any culling.
-    float hgt = shadowHeight(s0);
-    if (hgt < 0.2 && uv.y < FLOOR_ROWS) {
-        float shadowLife = texelFetch(s1Tex, texel, 0).x;
-        vec2 sp = shadowOffset(P, v);
-        floorShadow = max(floorShadow, exp(-dot(sp, sp) / shadowSpread(v)) *
-                                           exp(-12.0 * max(hgt, 0.0)) * (shadowLife >= 0.001 ? 1.0 : 0.0) * 0.5);
-    }
     // The piece's reach first: most pieces are far from most pixels.
     if (length(dp0) > v.ext) return;
     vec4 s1 = texelFetch(s1Tex, texel, 0);
@@ -292,27 +298,15 @@ void main()
     readEnv();
 
 #ifdef DEBRIS_UNCULLED
-    for (int i = 0; i < 96; ++i) layPiece(i);
-#else
-    // One loop over the listed bits, in index order: a tile without pieces does not enter it.
-    uvec4 left = tilePieces();
-    while ((left.x | left.y | left.z | left.w) != 0u) {
-        int i;
-        if (left.x != 0u) {
-            i = findLSB(left.x);
-            left.x &= left.x - 1u;
-        } else if (left.y != 0u) {
-            i = 24 + findLSB(left.y);
-            left.y &= left.y - 1u;
-        } else if (left.z != 0u) {
-            i = 48 + findLSB(left.z);
-            left.z &= left.z - 1u;
-        } else {
-            i = 72 + findLSB(left.w);
-            left.w &= left.w - 1u;
-        }
+    for (int i = 0; i < 96; ++i) {
+        shadePiece(i);
         layPiece(i);
     }
+#else
+    // Loops over the listed bits, in index order: the shadows (a maximum, kept apart from the
+    // layers) of every listed piece, then the layers of the pieces whose coverage reaches the tile.
+    for (uvec4 left = tilePiecesAndShadows(); listsPieces(left);) shadePiece(nextPiece(left));
+    for (uvec4 left = tilePieces(); listsPieces(left);) layPiece(nextPiece(left));
 #endif
 
     fragColor = composite(f);

@@ -8,5 +8,5 @@ void main()
     vec4 drawn = texelFetch(layerTex, ivec2(gl_FragCoord.xy), 0);
     noPieces();
     vec4 plain = composite(texture(fxTex, uv));
-    fragColor = listsPieces(tilePieces()) ? drawn : plain;
+    fragColor = listsPieces(tilePiecesAndShadows()) ? drawn : plain;
 }

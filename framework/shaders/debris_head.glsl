@@ -1,7 +1,7 @@
 #version 410 core
 // Opens every debris program: the quad's uv in, one colour out, and the pieces' hash.
 in vec2 uv;
-out vec4 fragColor;
+layout(location = 0) out vec4 fragColor;
 
 float h21(vec2 p)
 {

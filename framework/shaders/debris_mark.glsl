@@ -3,6 +3,6 @@
 // are listed, and a software renderer skips whole blocks of pixels without any.
 void main()
 {
-    gl_FragDepth = listsPieces(tilePieces()) ? 1.0 : 0.0;
+    gl_FragDepth = listsPieces(tilePiecesAndShadows()) ? 1.0 : 0.0;
     fragColor = vec4(0.0);
 }

@@ -8,7 +8,8 @@ uniform sampler2D s2Tex;
 uniform sampler2D s3Tex;
 uniform float lastDt;
 uniform float aspect;
-uniform float mStretch, mExpand, mFlutA;
+uniform float mStretch, mExpand, mFlutA, mFlutW, mQuant;
+uniform int mShape;
 
 const float DCAM = 2.0;          // camera distance, frame heights
 const float FLOOR_ROWS = 0.08;   // the floor shadow is drawn below this uv.y
@@ -35,6 +36,52 @@ PieceView pieceView(vec4 s0, vec4 s2, vec4 s3)
     // Stretch along the travel, growth over life, flutter and the one-frame shutter.
     v.ext = v.sz0 * (1.0 + mStretch * v.spd * 8.0) * (1.0 + mExpand) * 1.7 + 0.2 * mFlutA + v.spd * lastDt * 1.5;
     return v;
+}
+
+// How far from its centre the draw can give a piece a coverage above 0.001 (below it, the draw
+// leaves the piece out), from each shape's own outline or tail at the piece's age; never farther
+// than v.ext, where the draw stops looking. Written from the draw's coverage code: keep the two
+// in step. The coverage is at most K (shape + 0.35 endB blob), K the fade of its age, so a pixel
+// the piece covers has one of the two parts above half the threshold (a fifth less here, for
+// rounding). Distances are in sizes of the piece until the last step.
+float coverageReach(PieceView v, float life)
+{
+    float endB = 1.0 - smoothstep(0.0, 0.5, life);
+    float sz = max(v.sz0 * (1.0 + mExpand * (1.0 - life)) * (1.0 + 0.35 * endB), 1e-6);
+    float blurLen = v.spd * lastDt * 0.5 / max(sz, 1e-4);
+    float K = (1.0 - 0.85 * endB) * smoothstep(0.0, 0.3, life);
+    float t = 0.0004 / max(K, 1e-30);
+    float blobPeak = 0.2975 * endB;  // 0.35 * 0.85
+    float reach = blobPeak > t ? sqrt(log(blobPeak / t) / 1.6) : 0.0;
+    float tail = t < 1.0 ? log(1.0 / t) : 0.0;
+    if (mShape == 0)
+        reach = max(reach, 0.94);  // the flake's ragged radius, at most 0.72 + 0.14 + 0.08
+    else if (mShape == 1)
+        reach = max(reach, 0.82);  // the polygon's corners
+    else if (mShape == 2)
+        reach = max(reach, 1.0847);  // half width 0.42, half length 1
+    else if (mShape == 3)
+        reach = max(reach, 1.0 + mStretch * v.spd * 8.0 + blurLen);  // the drop, drawn out along its travel
+    else if (mShape == 4)  // three lobes up to 0.45 off centre, under 0.736 exp(-2.2 d^2), thinned as they grow
+        reach = max(reach, 0.45 + sqrt(max(log(0.736 / (pow(1.0 + mExpand * (1.0 - life), 2.0) * t)), 0.0) / 2.2));
+    else if (mShape == 5)
+        reach = 1e30;  // the light's halo: as far as the draw looks
+    else if (mShape == 6)  // the streak: its length along the travel, its exp(-6 y^2) across
+        reach = max(reach, sqrt(pow(1.0 + mStretch * v.spd * 14.0 + blurLen, 2.0) + tail / 6.0));
+    else if (mShape == 7)
+        reach = max(reach, 1.0);  // the grain
+    else
+        reach = max(reach, 0.99);  // the square pixel's corners, 0.7 from its middle
+    float flutter = abs(mFlutA) / max(mFlutW, 1e-3) * v.persp;
+    float far;
+    if (mQuant > 0.5)  // placed on the pixel grid: its centre moves by up to half a cell's diagonal
+        far = reach * sz + 0.7072 * max(sz, 0.004);
+    else if (mShape == 3 || mShape == 6)  // their own stretch is in their outline
+        far = reach * sz + flutter;
+    else  // the shutter draws the others out along their travel
+        far = reach * sz * (1.0 + blurLen) + flutter;
+    far = far * 1.01 + 1e-5;
+    return far < v.ext ? far : v.ext;  // and v.ext where anything was not a number
 }
 
 // The soft contact shadow's height above the floor (it shows below 0.2) and its spread.

@@ -120,6 +120,17 @@ std::vector<Scene> scenes() {
          })},
         {"pieces at the end of their life, expanded and blurred", 97, 61,
          changed(32, [](Piece& p, int i) { p.life = 0.02f + 0.015f * static_cast<float>(i % 32); })},
+        // Pieces many pixels across, so that their outlines' far ends cross tile edges: a tile that
+        // leaves out a piece whose coverage reaches it shows here.
+        {"large pieces of every age, speed and depth", 160, 96,
+         changed(40, [](Piece& p, int i) {
+             const float fi = static_cast<float>(i);
+             p.life = 0.01f + 0.99f * std::fmod(0.382f * fi, 1.0f);
+             p.vx = (i % 4 == 0 ? 3.0f : 0.6f) * std::sin(2.1f * fi);
+             p.vy = (i % 5 == 0 ? 2.5f : 0.5f) * std::cos(1.7f * fi);
+             p.z = -0.6f + 1.6f * std::fmod(0.618f * fi, 1.0f);
+             p.size = 0.06f + 0.16f * std::fmod(0.29f * fi, 1.0f);
+         })},
         {"96 pieces at half render scale", 130, 74, lattice(96), kHalf},
         {"two instances of different sizes sharing the effect capture", 60, 34, lattice(96), kFull, 120, 68},
     };
@@ -286,6 +297,28 @@ TEST_F(DebrisCulling, TheTileTableListsAPieceWhereItCanShowAndNowhereElse) {
         EXPECT_EQ(word(c.farTileX, c.farTileY), 0.0f);
         EXPECT_EQ(pair.differences(), "none");
     }
+}
+
+// A small piece just above the floor in a 160 x 90 frame (10 x 6 tiles of 16): its shadow is
+// listed along the bottom row of tiles, beyond the tiles its coverage reaches, and not far away.
+TEST_F(DebrisCulling, AFloorShadowIsListedApartFromThePiecesCoverage) {
+    constexpr int kW = 160, kH = 90;
+    Pair pair(kW, kH, kFull, picture(kW, kH));
+    std::vector<Piece> pieces = lattice(0);
+    constexpr int kIndex = 53;  // bit 5 of the third word
+    pieces[kIndex] = piece(0.47f, 0.1f, 0.02f);  // x 75 pixels: tile 4
+    pieces[kIndex].vx = pieces[kIndex].vy = 0.0f;
+    pair.frame(2, pieces, 0.0);
+    const fx::Debris& debris = pair.culled.DebrisParticles();
+    const auto bodies = orvtest::readTextureFloat(debris.tileTable(), 10, 6);
+    const auto shadows = orvtest::readTextureFloat(debris.tileShadowTable(), 10, 6);
+    auto listed = [](const std::vector<float>& table, int tx, int ty) { return table[4 * (ty * 10 + tx) + 2] == 32.0f; };
+    EXPECT_TRUE(listed(bodies, 4, 0) && listed(shadows, 4, 0)) << "the piece's own tile";
+    EXPECT_TRUE(listed(shadows, 3, 0)) << "the shadow a tile to the side";
+    EXPECT_FALSE(listed(bodies, 3, 0)) << "the piece's coverage does not reach a tile away";
+    EXPECT_FALSE(listed(shadows, 0, 0) || listed(bodies, 0, 0)) << "far along the floor";
+    EXPECT_FALSE(listed(shadows, 4, 3) || listed(bodies, 4, 3)) << "above the floor rows";
+    EXPECT_EQ(pair.differences(), "none");
 }
 
 // A host may draw into part of its framebuffer: the pieces land where the plain loop puts them
