@@ -39,4 +39,11 @@ void ScreenQuad::draw() const {
     glBindVertexArray(0);
 }
 
+void ScreenQuad::drawInstanced(int instances) const {
+    if (!vao_.ready() || instances < 1) return;
+    glBindVertexArray(vao_.id());
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, instances);
+    glBindVertexArray(0);
+}
+
 }  // namespace ffgl

@@ -22,6 +22,8 @@ public:
     bool ready() const { return vao_.ready(); }
     // Draws with the program in use; leaves no vertex array bound.
     void draw() const;
+    // Draws it `instances` times at once (gl_InstanceID 0..instances - 1), as `draw`.
+    void drawInstanced(int instances) const;
 
 private:
     GlVertexArray vao_;

@@ -23,7 +23,7 @@ float aspectOf(const DebrisFrame& frame) {
 DebrisSources builtInDebrisSources() {
     return {fx_debris::debris_simulate_glsl(), fx_debris::debris_atlas_glsl(), fx_debris::debris_draw_glsl(),
             fx_debris::debris_tiles_glsl(), fx_debris::debris_reach_glsl(), fx_debris::debris_listing_glsl(),
-            fx_debris::debris_mark_glsl(), fx_debris::debris_final_glsl()};
+            fx_debris::debris_mark_glsl(), fx_debris::debris_mark_vert_glsl(), fx_debris::debris_final_glsl()};
 }
 
 DebrisTexts debrisTexts(const DebrisSources& sources, bool culled) {
@@ -38,7 +38,8 @@ DebrisTexts debrisTexts(const DebrisSources& sources, bool culled) {
         texts.draw[shape] = reach + "#define DEBRIS_SHAPE " + std::to_string(shape) + "\n" + std::string(sources.listing) +
                             std::string(sources.draw);
     texts.tiles = reach + std::string(sources.tiles);
-    texts.mark = listing + std::string(sources.mark);
+    texts.mark = head + std::string(sources.mark);
+    texts.markVertex = std::string(sources.markVertex);
     texts.final = listing + std::string(sources.final);
     return texts;
 }
@@ -56,7 +57,7 @@ bool Debris::compile() {
     bool ok = simulateProgram_.compile(vs, texts.simulate, "debris simulation") &&
               atlasProgram_.compile(vs, texts.atlas, "debris atlas") &&
               tilesProgram_.compile(vs, texts.tiles, "debris tiles") &&
-              markProgram_.compile(vs, texts.mark, "debris mark") &&
+              markProgram_.compile(texts.markVertex, texts.mark, "debris mark") &&
               finalProgram_.compile(vs, texts.final, "debris final");
     for (int shape = 0; ok && shape < kDebrisShapes; ++shape)
         ok = drawPrograms_[shape].compile(vs, texts.draw[shape], "debris draw");
@@ -241,7 +242,8 @@ bool Debris::layerSized(int width, int height) {
 
 namespace {
 
-// The depth test, depth and colour writes, depth range and blending, put back as they were.
+// The depth test, depth and colour writes, depth range, depth clear value and blending, put back
+// as they were.
 class KeptLayerState {
 public:
     KeptLayerState() {
@@ -251,6 +253,7 @@ public:
         glGetBooleanv(GL_DEPTH_WRITEMASK, &mask_);
         glGetBooleanv(GL_COLOR_WRITEMASK, colour_);
         glGetFloatv(GL_DEPTH_RANGE, range_);
+        glGetFloatv(GL_DEPTH_CLEAR_VALUE, &clearDepth_);
     }
     ~KeptLayerState() {
         if (test_)
@@ -262,6 +265,7 @@ public:
         glDepthMask(mask_);
         glColorMask(colour_[0], colour_[1], colour_[2], colour_[3]);
         glDepthRange(range_[0], range_[1]);
+        glClearDepth(clearDepth_);
     }
     KeptLayerState(const KeptLayerState&) = delete;
     KeptLayerState& operator=(const KeptLayerState&) = delete;
@@ -270,6 +274,7 @@ private:
     GLboolean test_ = GL_FALSE, blend_ = GL_FALSE, mask_ = GL_TRUE, colour_[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
     GLint func_ = GL_LESS;
     GLfloat range_[2] = {0.0f, 1.0f};
+    GLfloat clearDepth_ = 1.0f;
 };
 
 void setListing(ffgl::GlProgram& program, bool listed, const ffgl::RenderTarget& tiles, const GLint viewport[4]) {
@@ -324,9 +329,15 @@ void Debris::draw(const DebrisFrame& frame, const ffgl::ScreenQuad& quad) {
         glDepthFunc(GL_ALWAYS);
         glDepthMask(GL_TRUE);
         glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        glClearDepth(0.0);
+        glClear(GL_DEPTH_BUFFER_BIT);
         glUseProgram(markProgram_.id());
-        setListing(markProgram_, true, tiles_.bodies, viewport);
-        quad.draw();
+        markProgram_.set("tileTex", 6);
+        markProgram_.set("tileShadowsTex", 8);
+        markProgram_.set("tileGrid", tilesAcross(), tilesUp());
+        markProgram_.set("tileSide", kTileSize);
+        markProgram_.set("viewSize", static_cast<float>(viewport[2]), static_cast<float>(viewport[3]));
+        quad.drawInstanced(tilesAcross() * tilesUp());
         glDepthFunc(GL_LESS);
         glDepthMask(GL_FALSE);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);

@@ -20,7 +20,7 @@ namespace fx {
 // The bodies of the four fragment programs (each follows the shared debris head; the draw and
 // tile passes follow the pieces' shared reach as well).
 struct DebrisSources {
-    std::string_view simulate, atlas, draw, tiles, reach, listing, mark, final;
+    std::string_view simulate, atlas, draw, tiles, reach, listing, mark, markVertex, final;
 };
 DebrisSources builtInDebrisSources();
 
@@ -29,7 +29,7 @@ DebrisSources builtInDebrisSources();
 struct DebrisTexts {
     std::string simulate, atlas;
     std::array<std::string, kDebrisShapes> draw;
-    std::string tiles, mark, final;
+    std::string tiles, mark, markVertex, final;
 };
 DebrisTexts debrisTexts(const DebrisSources& sources, bool culled);
 

@@ -1,8 +1,4 @@
-// Debris mark pass, over the draw viewport into the layer's depth: 1 where the pixel's tile lists
-// pieces, 0 elsewhere; the draw then runs (its quad at depth 0.5, tested less) only where pieces
-// are listed, and a software renderer skips whole blocks of pixels without any.
-void main()
-{
-    gl_FragDepth = listsPieces(tilePiecesAndShadows()) ? 1.0 : 0.0;
-    fragColor = vec4(0.0);
-}
+// Debris mark pass, into the layer's depth only (cleared to 0): its vertices put depth 1 on every
+// tile that lists pieces or shadows; the draw then runs (its quad at depth 0.5, tested less) only
+// there, and a software renderer skips whole blocks of pixels without any.
+void main() { fragColor = vec4(0.0); }

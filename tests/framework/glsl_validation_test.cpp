@@ -23,19 +23,20 @@ std::string readAll(const fs::path& path) {
     return text.str();
 }
 
-// Writes a complete fragment text to a file and runs the validator on it.
-void expectValidText(const std::string& text, const std::string& name) {
+// Writes a complete shader text (a fragment shader unless `stage` says "vert") to a file and runs
+// the validator on it.
+void expectValidText(const std::string& text, const std::string& name, const std::string& stage = "frag") {
     SCOPED_TRACE(name);
     const fs::path dir = fs::path(ORV_BINARY_DIR) / "test-out" / "glsl";
     fs::create_directories(dir);
-    const fs::path file = dir / (name + ".frag.txt");
+    const fs::path file = dir / (name + "." + stage + ".txt");
     const fs::path log = dir / (name + ".log");
     {
         std::ofstream out(file, std::ios::binary);
         out << text;
         ASSERT_TRUE(out.good());
     }
-    const std::string command = std::string(GLSLANG_VALIDATOR) + " -S frag \"" + file.string() + "\" > \"" +
+    const std::string command = std::string(GLSLANG_VALIDATOR) + " -S " + stage + " \"" + file.string() + "\" > \"" +
                                 log.string() + "\" 2>&1";
     int status = std::system(command.c_str());
     EXPECT_EQ(status, 0) << readAll(log);
@@ -71,6 +72,7 @@ TEST(GlslValidation, DebrisPrograms) {
         expectValidText(texts.draw[shape], "debris_draw_shape_" + std::to_string(shape));
     expectValidText(texts.tiles, "debris_tiles");
     expectValidText(texts.mark, "debris_mark");
+    expectValidText(texts.markVertex, "debris_mark", "vert");
     expectValidText(texts.final, "debris_final");
     for (const std::string& draw : fx::debrisTexts(fx::builtInDebrisSources(), false).draw)
         expectValidText(draw, "debris_draw_unculled");
