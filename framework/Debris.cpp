@@ -174,6 +174,7 @@ void setReachUniforms(ffgl::GlProgram& program, const DebrisMaterial& m, const D
     program.set("mFlutA", m.flutA);
     program.set("mFlutW", m.flutW);
     program.set("mQuant", m.quant);
+    program.set("mLife", m.life);
     program.set("mShape", m.shape);
 }
 
@@ -298,7 +299,6 @@ void Debris::setDrawUniforms(const DebrisFrame& frame, bool listed, const GLint 
     draw.set("atlasTex", 1);
     setReachUniforms(draw, m, frame);
     draw.set("ptime", static_cast<float>(clock_));
-    draw.set("mLife", m.life);
     draw.set("mTwinkle", m.twinkle);
     draw.set("mAdditive", m.additive);
 }

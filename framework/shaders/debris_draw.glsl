@@ -12,7 +12,7 @@
 // all the shapes in one program, and the frames are that program's bit for bit.
 uniform sampler2D atlasTex;  // piece pictures, just written
 uniform float ptime;
-uniform float mLife, mTwinkle, mAdditive;
+uniform float mTwinkle, mAdditive;
 
 const vec3 Lk = vec3(-0.4472, 0.6202, 0.6202);   // key light, as the 3D relight's
 const vec2 TILES = vec2(12.0, 8.0);

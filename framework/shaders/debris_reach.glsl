@@ -8,7 +8,7 @@ uniform sampler2D s2Tex;
 uniform sampler2D s3Tex;
 uniform float lastDt;
 uniform float aspect;
-uniform float mStretch, mExpand, mFlutA, mFlutW, mQuant;
+uniform float mStretch, mExpand, mFlutA, mFlutW, mQuant, mLife;
 uniform int mShape;
 
 const float DCAM = 2.0;          // camera distance, frame heights
@@ -38,13 +38,14 @@ PieceView pieceView(vec4 s0, vec4 s2, vec4 s3)
     return v;
 }
 
-// How far from its centre the draw can give a piece a coverage above 0.001 (below it, the draw
-// leaves the piece out), from each shape's own outline or tail at the piece's age; never farther
-// than v.ext, where the draw stops looking. Written from the draw's coverage code: keep the two
-// in step. The coverage is at most K (shape + 0.35 endB blob), K the fade of its age, so a pixel
-// the piece covers has one of the two parts above half the threshold (a fifth less here, for
-// rounding). Distances are in sizes of the piece until the last step.
-float coverageReach(PieceView v, float life)
+// The disc (centre xy, radius z) outside which the draw gives a piece a coverage of at most 0.001
+// (there the draw leaves the piece out), from each shape's own outline or tail at the piece's
+// age, about the place its flutter has taken it to; the draw also stops looking farther than
+// v.ext from v.cp. Written from the draw's coverage code: keep the two in step. The coverage is
+// at most K (shape + 0.35 endB blob), K the fade of its age, so a pixel the piece covers has one
+// of the two parts above half the threshold (a fifth less here, for rounding). Distances are in
+// sizes of the piece until the last step. Where anything is not a number: v.cp and v.ext.
+vec3 coverageDisc(PieceView v, float life, float phase)
 {
     float endB = 1.0 - smoothstep(0.0, 0.5, life);
     float sz = max(v.sz0 * (1.0 + mExpand * (1.0 - life)) * (1.0 + 0.35 * endB), 1e-6);
@@ -72,16 +73,20 @@ float coverageReach(PieceView v, float life)
         reach = max(reach, 1.0);  // the grain
     else
         reach = max(reach, 0.99);  // the square pixel's corners, 0.7 from its middle
-    float flutter = abs(mFlutA) / max(mFlutW, 1e-3) * v.persp;
+    vec2 centre = v.cp;
     float far;
-    if (mQuant > 0.5)  // placed on the pixel grid: its centre moves by up to half a cell's diagonal
+    if (mQuant > 0.5) {  // placed on the pixel grid: its centre moves by up to half a cell's diagonal
         far = reach * sz + 0.7072 * max(sz, 0.004);
-    else if (mShape == 3 || mShape == 6)  // their own stretch is in their outline
-        far = reach * sz + flutter;
-    else  // the shutter draws the others out along their travel
-        far = reach * sz * (1.0 + blurLen) + flutter;
+    } else {
+        float age = (1.0 - life) * mLife;
+        centre.x += mFlutA / max(mFlutW, 1e-3) * sin(mFlutW * age + phase) * v.persp;
+        // The shutter draws all but drops and sparks out along their travel (theirs is in their outline).
+        far = reach * sz * (mShape == 3 || mShape == 6 ? 1.0 : 1.0 + blurLen);
+        far += 1e-3 * abs(centre.x - v.cp.x);  // the flutter's sine, as the draw may round it
+    }
     far = far * 1.01 + 1e-5;
-    return far < v.ext ? far : v.ext;  // and v.ext where anything was not a number
+    vec3 disc = vec3(centre, far);
+    return isFinite(vec4(disc, 0.0)) && far < v.ext ? disc : vec3(v.cp, v.ext);
 }
 
 // The soft contact shadow's height above the floor (it shows below 0.2) and its spread.

@@ -35,10 +35,12 @@ void pieceTouches(int i, vec2 lo, vec2 hi, out bool body, out bool shadow)
     if (!isFinite(vec4(v.cp, v.ext, v.sz0)) || !isFinite(s0) || !isFinite(s1)) return;
     body = shadow = false;
     if (life <= 0.0) return;  // neither drawn nor shading the floor
-    // Where its phase or tilt is not a number, the draw's coverage is not one anywhere it looks.
-    float reach = isFinite(s2) && isFinite(s3) ? coverageReach(v, life) : v.ext;
+    // Where the draw looks (v.ext about v.cp) and the piece's coverage can be above its threshold;
+    // where its phase or tilt is not a number, its coverage is not one anywhere the draw looks.
+    vec3 disc = isFinite(s2) && isFinite(s3) ? coverageDisc(v, life, s2.y) : vec3(v.cp, v.ext);
     vec2 d = vec2(outside(v.cp.x, lo.x, hi.x), outside(v.cp.y, lo.y, hi.y));
-    body = length(d) <= reach * 1.001 + 1e-6;
+    vec2 dc = vec2(outside(disc.x, lo.x, hi.x), outside(disc.y, lo.y, hi.y));
+    body = length(d) <= v.ext * 1.001 + 1e-6 && length(dc) <= disc.z * 1.001 + 1e-6;
     // The floor shadow: rows below FLOOR_ROWS, pieces near the floor and alive.
     if (!(shadowHeight(s0) < 0.2) || lo.y >= FLOOR_ROWS || life < 0.001) return;
     float dx = outside(v.cp.x, lo.x, hi.x);
