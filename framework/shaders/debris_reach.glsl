@@ -42,47 +42,64 @@ PieceView pieceView(vec4 s0, vec4 s2, vec4 s3)
 // (there the draw leaves the piece out), from each shape's own outline or tail at the piece's
 // age, about the place its flutter has taken it to; the draw also stops looking farther than
 // v.ext from v.cp. Written from the draw's coverage code: keep the two in step. The coverage is
-// at most K (shape + 0.35 endB blob), K the fade of its age, so a pixel the piece covers has one
-// of the two parts above half the threshold (a fifth less here, for rounding). Distances are in
-// sizes of the piece until the last step. Where anything is not a number: v.cp and v.ext.
+// at most K (shape + 0.35 endB blob), K the fade of its age, so a pixel the piece covers has the
+// shape above the threshold or, while the blur of its end shows, one of the two parts above half
+// of it (a fifth less here, for rounding). Distances are in sizes of the piece until the last
+// step. Where anything is not a number: v.cp and v.ext.
 vec3 coverageDisc(PieceView v, float life, float phase)
 {
     float endB = 1.0 - smoothstep(0.0, 0.5, life);
     float sz = max(v.sz0 * (1.0 + mExpand * (1.0 - life)) * (1.0 + 0.35 * endB), 1e-6);
     float blurLen = v.spd * lastDt * 0.5 / max(sz, 1e-4);
     float K = (1.0 - 0.85 * endB) * smoothstep(0.0, 0.3, life);
-    float t = 0.0004 / max(K, 1e-30);
+    float share = endB > 0.0 ? 0.0004 : 0.0008;
+    float t = share / max(K, 1e-30);
     float blobPeak = 0.2975 * endB;  // 0.35 * 0.85
-    float reach = blobPeak > t ? sqrt(log(blobPeak / t) / 1.6) : 0.0;
-    float tail = t < 1.0 ? log(1.0 / t) : 0.0;
-    if (mShape == 0)
-        reach = max(reach, 0.94);  // the flake's ragged radius, at most 0.72 + 0.14 + 0.08
-    else if (mShape == 1)
-        reach = max(reach, 0.82);  // the polygon's corners
-    else if (mShape == 2)
-        reach = max(reach, 1.0847);  // half width 0.42, half length 1
-    else if (mShape == 3)
-        reach = max(reach, 1.0 + mStretch * v.spd * 8.0 + blurLen);  // the drop, drawn out along its travel
-    else if (mShape == 4)  // three lobes up to 0.45 off centre, under 0.736 exp(-2.2 d^2), thinned as they grow
-        reach = max(reach, 0.45 + sqrt(max(log(0.736 / (pow(1.0 + mExpand * (1.0 - life), 2.0) * t)), 0.0) / 2.2));
-    else if (mShape == 5)
+    float blob = blobPeak > t ? sqrt(log(blobPeak / t) / 1.6) : 0.0;
+    float reach;          // the shape's, about its centre
+    float behind = 0.0;   // the shape's own centre, back along its travel
+    if (mShape == 0) {
+        reach = 0.94;  // the flake's ragged radius, at most 0.72 + 0.14 + 0.08
+    } else if (mShape == 1) {
+        reach = 0.82;  // the polygon's corners
+    } else if (mShape == 2) {
+        reach = 1.0847;  // half width 0.42, half length 1
+    } else if (mShape == 3) {
+        reach = 1.0 + mStretch * v.spd * 8.0 + blurLen;  // the drop, drawn out along its travel
+    } else if (mShape == 4) {
+        // Three lobes (0.32 at the centre, 0.224 and 0.192 up to 0.45 and 0.4 off it), thinned as
+        // they grow: where the sum is above t, one of them is above a third of it.
+        float third = pow(1.0 + mExpand * (1.0 - life), 2.0) * t / 3.0;
+        reach = max(sqrt(max(log(0.32 / third), 0.0) / 2.2),
+                    max(0.45 + sqrt(max(log(0.224 / third), 0.0) / 3.0), 0.4 + sqrt(max(log(0.192 / third), 0.0) / 3.5)));
+    } else if (mShape == 5) {
         reach = 1e30;  // the light's halo: as far as the draw looks
-    else if (mShape == 6)  // the streak: its length along the travel, its exp(-6 y^2) across
-        reach = max(reach, sqrt(pow(1.0 + mStretch * v.spd * 14.0 + blurLen, 2.0) + tail / 6.0));
-    else if (mShape == 7)
-        reach = max(reach, 1.0);  // the grain
-    else
-        reach = max(reach, 0.99);  // the square pixel's corners, 0.7 from its middle
+    } else if (mShape == 6) {
+        // The streak: from its length behind to 0.3 of it ahead along the travel, exp(-6 y^2) across.
+        float len = 1.0 + mStretch * v.spd * 14.0 + blurLen;
+        float across = t < 1.0 ? log(1.0 / t) / 6.0 : 0.0;
+        behind = 0.35 * len;
+        reach = sqrt(0.4225 * len * len + across);  // 0.65 len along
+    } else if (mShape == 7) {
+        reach = 1.0;  // the grain
+    } else {
+        reach = 0.99;  // the square pixel's corners, 0.7 from its middle
+    }
     vec2 centre = v.cp;
     float far;
     if (mQuant > 0.5) {  // placed on the pixel grid: its centre moves by up to half a cell's diagonal
-        far = reach * sz + 0.7072 * max(sz, 0.004);
+        far = max(reach + behind, blob) * sz + 0.7072 * max(sz, 0.004);
     } else {
         float age = (1.0 - life) * mLife;
-        centre.x += mFlutA / max(mFlutW, 1e-3) * sin(mFlutW * age + phase) * v.persp;
+        float flutter = mFlutA / max(mFlutW, 1e-3) * sin(mFlutW * age + phase) * v.persp;
+        centre.x += flutter;
         // The shutter draws all but drops and sparks out along their travel (theirs is in their outline).
-        far = reach * sz * (mShape == 3 || mShape == 6 ? 1.0 : 1.0 + blurLen);
-        far += 1e-3 * abs(centre.x - v.cp.x);  // the flutter's sine, as the draw may round it
+        float shutter = mShape == 3 || mShape == 6 ? 1.0 : 1.0 + blurLen;
+        vec2 e = v.spd > 1e-4 ? v.vP / v.spd : vec2(0.0, 1.0);
+        vec2 shape = centre - e * behind * sz;
+        far = max(reach * sz, blob * sz + behind * sz) * shutter;  // the blur is about the centre
+        centre = shape;
+        far += 1e-3 * abs(flutter);  // the flutter's sine, as the draw may round it
     }
     far = far * 1.01 + 1e-5;
     vec3 disc = vec3(centre, far);

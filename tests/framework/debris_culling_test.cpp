@@ -131,6 +131,14 @@ std::vector<Scene> scenes() {
              p.z = -0.6f + 1.6f * std::fmod(0.618f * fi, 1.0f);
              p.size = 0.06f + 0.16f * std::fmod(0.29f * fi, 1.0f);
          })},
+        {"a few huge pieces of every age and speed", 240, 136,
+         changed(12, [](Piece& p, int i) {
+             const float fi = static_cast<float>(i);
+             p.life = 0.03f + 0.97f * std::fmod(0.382f * fi, 1.0f);
+             p.vx = (i % 3 == 0 ? 2.0f : 0.4f) * std::sin(2.1f * fi);
+             p.vy = (i % 4 == 0 ? 2.0f : 0.4f) * std::cos(1.7f * fi);
+             p.size = 0.2f + 0.25f * std::fmod(0.29f * fi, 1.0f);
+         })},
         {"96 pieces at half render scale", 130, 74, lattice(96), kHalf},
         {"two instances of different sizes sharing the effect capture", 60, 34, lattice(96), kFull, 120, 68},
     };
