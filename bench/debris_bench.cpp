@@ -31,7 +31,8 @@ constexpr const char* kUsage =
     "  final pass, on a debris system of its own), with the ratio stage / main pass, for the shipped\n"
     "  draw and the unculled one, their frames taken in turn (each going first every other frame).\n"
     "  Medians in ms; the load average before and after. For the shipped draw also the share of the\n"
-    "  frame whose tiles list pieces and the pieces listed per pixel on average (the draw's turns).\n"
+    "  frame where the draw runs (tiles listing a piece's coverage or floor shadow) and the layers it\n"
+    "  draws per pixel of the frame on average (its turns: at least one wherever it runs).\n"
     "  Defaults: 1280x720, 3 timed frames (after one untimed), every material, 8, 32 and 96 pieces.\n"
     "  --material NAME  a Material option (\"Leaf Paper\", \"Gas Fire\", ...); may repeat\n"
     "  --pieces N       live pieces, 1..96; may repeat\n"
@@ -139,28 +140,42 @@ struct Way {
     double listedShare = 0.0, visits = 0.0;  // of the last shipped draw
 };
 
-// From the tile table of the last draw: the share of the frame's pixels whose tile lists a piece,
-// and the pieces listed per pixel of the frame on average (the draw's turns).
+std::vector<float> readTable(GLuint texture, int across, int up) {
+    std::vector<float> table(static_cast<size_t>(across) * up * 4);
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, table.data());
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+    return table;
+}
+
+int piecesOf(const std::vector<float>& table, size_t tile) {
+    int pieces = 0;
+    for (int k = 0; k < 4; ++k) pieces += __builtin_popcount(static_cast<unsigned>(table[4 * tile + k]));
+    return pieces;
+}
+
+// From the tile tables of the last draw: the share of the frame's pixels whose tile lists a
+// piece's coverage or shadow (where the draw runs), and the layers drawn per pixel of the frame on
+// average (the draw's turns over the pieces whose coverage reaches the tile; at least one where
+// the draw runs, as a software renderer takes the first turn of a loop at every pixel).
 void readListing(Way& way, int w, int h) {
     const fx::Debris& debris = way.debris;
     const int across = debris.tilesAcross(), up = debris.tilesUp();
     if (debris.tileTable() == 0 || across < 1 || up < 1) return;
-    std::vector<float> table(static_cast<size_t>(across) * up * 4);
-    GLint previous = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
-    glBindTexture(GL_TEXTURE_2D, debris.tileTable());
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, table.data());
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+    const std::vector<float> bodies = readTable(debris.tileTable(), across, up);
+    const std::vector<float> shadows = readTable(debris.tileShadowTable(), across, up);
     double listedPixels = 0.0, turns = 0.0;
     for (int ty = 0; ty < up; ++ty)
         for (int tx = 0; tx < across; ++tx) {
             const int pixels = (std::min(w, (tx + 1) * fx::Debris::kTileSize) - tx * fx::Debris::kTileSize) *
                                (std::min(h, (ty + 1) * fx::Debris::kTileSize) - ty * fx::Debris::kTileSize);
-            int pieces = 0;
-            for (int k = 0; k < 4; ++k)
-                pieces += __builtin_popcount(static_cast<unsigned>(table[4 * (static_cast<size_t>(ty) * across + tx) + k]));
-            if (pieces > 0) listedPixels += pixels;
-            turns += static_cast<double>(pieces) * pixels;
+            const size_t tile = static_cast<size_t>(ty) * across + tx;
+            const int layers = piecesOf(bodies, tile);
+            if (layers == 0 && piecesOf(shadows, tile) == 0) continue;
+            listedPixels += pixels;
+            turns += static_cast<double>(std::max(layers, 1)) * pixels;
         }
     way.listedShare = listedPixels / (static_cast<double>(w) * h);
     way.visits = turns / (static_cast<double>(w) * h);
@@ -276,7 +291,7 @@ int main(int argc, char** argv) {
     std::printf("Debris at %d x %d, median of %d frames (ms), the shipped and the unculled draw in turn\n", o.w, o.h,
                 o.frames);
     std::printf("| material | pieces | main pass | debris stage | draw pass | stage / main | main pass | debris stage "
-                "| draw pass | stage / main | listed pixels | pieces per pixel |\n");
+                "| draw pass | stage / main | drawn pixels | turns per pixel |\n");
     std::printf("|  |  | shipped | | | | unculled | | | | shipped | |\n"
                 "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
     std::fflush(stdout);
