@@ -17,8 +17,9 @@
 
 namespace fx {
 
-// The bodies of the four fragment programs (each follows the shared debris head; the draw and
-// tile passes follow the pieces' shared reach as well).
+// The bodies of the fragment programs (each follows the shared debris head; the draw and tile
+// passes follow the pieces' shared reach as well, the draw and final passes the tile listing),
+// and the mark pass's complete vertex shader.
 struct DebrisSources {
     std::string_view simulate, atlas, draw, tiles, reach, listing, mark, markVertex, final;
 };
