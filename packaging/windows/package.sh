@@ -2,7 +2,7 @@
 # The folder and zip for Windows users, from a Windows build:
 #   packaging/windows/package.sh BUILD OUT   ->  OUT/OrvSablorne-windows-x64/ and its .zip
 # The module loads the detector's runtime from its own folder, so everything travels together,
-# with the project's licence and the notices of what the module carries.
+# with the project's licence, the notices of what the module carries and the controls' reference.
 set -euo pipefail
 build=${1:?usage: package.sh BUILD OUT}
 out=${2:?usage: package.sh BUILD OUT}
@@ -16,6 +16,7 @@ files=(
   "$build/LICENSE"
   "$build/THIRD-PARTY-NOTICES"
   "$here/INSTALL.txt"
+  "$here/../../docs/controls.md"
 )
 for f in "${files[@]}"; do
   [[ -f "$f" ]] || { echo "package: $f is missing (build the OrvSablorne target first)" >&2; exit 1; }
