@@ -4,6 +4,7 @@
 // machine's load touches both alike. Prints milliseconds (medians of the timed frames, each pass
 // bounded by glFinish) and the machine's load average before and after. No assertions.
 #include "HostFrame.h"
+#include "bench/BenchFigures.h"
 #include "face/Face.h"
 #include "framework/CommonControls.h"
 #include "framework/Debris.h"
@@ -22,7 +23,10 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::loadAverage;
+using bench::median;
+using bench::msSince;
 
 constexpr const char* kUsage =
     "usage: bench-debris [--size WxH] [--frames N] [--material NAME]... [--pieces N]... [--shipped]\n"
@@ -37,22 +41,6 @@ constexpr const char* kUsage =
     "  --material NAME  a Material option (\"Leaf Paper\", \"Gas Fire\", ...); may repeat\n"
     "  --pieces N       live pieces, 1..96; may repeat\n"
     "  --shipped        times only the shipped draw (quicker, for work on the draw)\n";
-
-double msSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
-}
-
-std::string loadAverage() {
-    std::ifstream in("/proc/loadavg");
-    std::string one, five, fifteen;
-    if (!(in >> one >> five >> fifteen)) return "unknown";
-    return one + " " + five + " " + fifteen;
-}
 
 // The Material options that pick a row (every one but "None" and "Auto"), by index.
 std::vector<std::pair<std::string, int>> materialOptions() {

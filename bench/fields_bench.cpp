@@ -6,6 +6,7 @@
 // catches each module's lines apart and prints the medians of the lines, the median wall time of a
 // frame (the call and the GPU work it queued) and each figure's ratio to the first module's. The
 // machine's load is printed before and after. Nothing here asserts on time.
+#include "bench/BenchFigures.h"
 #include "host/FrameDriver.h"
 #include "host/HeadlessContext.h"
 #include "host/HostTextures.h"
@@ -29,6 +30,9 @@
 #include <vector>
 
 namespace {
+
+using bench::loadAverage;
+using bench::median;
 
 constexpr const char* kUsage =
     "usage: bench-fields [--module PATH]... [--size WxH]... [--frames N] [--input PICTURE]\n"
@@ -54,13 +58,6 @@ bool parseSize(const char* text, Size& size) {
            size.width <= 8192 && size.height <= 8192;
 }
 
-std::string loadAverage() {
-    std::ifstream file("/proc/loadavg");
-    std::string one, five, fifteen;
-    file >> one >> five >> fifteen;
-    return one + " " + five + " " + fifteen;
-}
-
 // The picture, or a crop of it (x, y, width, height; 0 width for all of it).
 host::Picture loadPicture(const std::string& path, int cx, int cy, int cw, int ch) {
     int w = 0, h = 0, channels = 0;
@@ -76,12 +73,6 @@ host::Picture loadPicture(const std::string& path, int cx, int cy, int cw, int c
                     static_cast<size_t>(cw) * 4);
     stbi_image_free(data);
     return p;
-}
-
-double median(std::vector<double> v) {
-    if (v.empty()) return 0.0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 // Each figure of each timing line a module printed, by heading and name, line after line.

@@ -6,6 +6,7 @@
 // taken in turn, so that a change in the machine's load touches all alike. Nothing here asserts
 // on time.
 #include "GLTest.h"
+#include "bench/BenchFigures.h"
 #include "HostFrame.h"
 #include "StubDetector.h"
 #include "TestPicture.h"
@@ -27,6 +28,8 @@
 #include <vector>
 
 namespace {
+
+using bench::median;
 
 constexpr const char* kUsage =
     "usage: bench-looks [--frames N] [--size WxH] [--look NAME]... [--save FOLDER] [--shipped] [--main-pass]\n"
@@ -63,11 +66,6 @@ std::vector<orvtest::StubFace> grid(int n) {
         faces.push_back({x, y, x + 0.09f, y + 0.16f, 85});
     }
     return faces;
-}
-
-double median(std::vector<double> ms) {
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
 }
 
 double frameMs(Face& face, orvtest::HostFrame& host) {

@@ -5,6 +5,7 @@
 // next to the time that detection takes to run to its end. The first stop lands while the
 // process builds the network for its first detection, after the effect's set-up has loaded the
 // inference runtime (timed too).
+#include "bench/BenchFigures.h"
 #include "face/DetectionWorker.h"
 #include "face/DetectionBudget.h"
 #include "face/detector/tools/Picture.h"
@@ -19,11 +20,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
+using bench::Clock;
+using bench::median;
+using bench::msSince;
 
 // The picture as the readback hands it over: RGBA, rows bottom first.
 std::vector<uint8_t> rgbaBottomFirst(const detector_tools::Picture& bgr) {
@@ -38,11 +37,6 @@ std::vector<uint8_t> rgbaBottomFirst(const detector_tools::Picture& bgr) {
             o[3] = 255;
         }
     return out;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
 }  // namespace
