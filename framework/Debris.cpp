@@ -278,6 +278,8 @@ private:
     GLfloat clearDepth_ = 1.0f;
 };
 
+// The capture and the tile tables of the draw, mark and final passes (without a table, every piece
+// at every pixel).
 void setListing(ffgl::GlProgram& program, bool listed, const ffgl::RenderTarget& tiles, const GLint viewport[4]) {
     program.set("fxTex", 0);
     program.set("tileTex", 6);
@@ -332,9 +334,7 @@ void Debris::draw(const DebrisFrame& frame, const ffgl::ScreenQuad& quad) {
         glClearDepth(0.0);
         glClear(GL_DEPTH_BUFFER_BIT);
         glUseProgram(markProgram_.id());
-        markProgram_.set("tileTex", 6);
-        markProgram_.set("tileShadowsTex", 8);
-        markProgram_.set("tileGrid", tilesAcross(), tilesUp());
+        setListing(markProgram_, true, tiles_.bodies, viewport);
         markProgram_.set("tileSide", kTileSize);
         markProgram_.set("viewSize", static_cast<float>(viewport[2]), static_cast<float>(viewport[3]));
         quad.drawInstanced(tilesAcross() * tilesUp());
